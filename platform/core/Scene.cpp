@@ -1,0 +1,378 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+namespace platform {
+namespace {
+std::vector<Scene*>& LiveScenes() {
+    static std::vector<Scene*> scenes;
+    return scenes;
+}
+}  // namespace
+
+Scene* Scene::Active() {
+    return LiveScenes().empty() ? nullptr : LiveScenes().back();
+}
+
+Scene::Scene() {
+    LiveScenes().push_back(this);
+}
+
+Scene::~Scene() {
+    sequences_.StopAll();
+    const auto roots = roots_;
+    for (Transform* root : roots) {
+        DestroyImmediate(&root->GetGameObject());
+    }
+    ReleaseGraveyard();
+    systems_.clear();
+    std::erase(LiveScenes(), this);
+}
+
+template <class F>
+void Scene::Safely(Component& component, const char* hook, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error(e.what());
+    } catch (...) {
+        Log::Error(Format("[{0}.{1}] stopped by an unknown error", component.TypeName(), hook));
+    }
+}
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* raw = object.get();
+    raw->sceneIndex_ = objects_.size();
+    objects_.push_back(std::move(object));
+    ++liveObjects_;
+    Transform& transform = raw->GetTransform();
+    if (parent != nullptr) {
+        transform.parent_ = parent;
+        parent->children_.push_back(&transform);
+        raw->activeInHierarchy_ = parent->GetGameObject().ActiveInHierarchy();
+    } else {
+        roots_.push_back(&transform);
+    }
+    return raw;
+}
+
+void Scene::Register(Component& component) {
+    component.tickIndex_ = static_cast<int>(ticking_.size());
+    ticking_.push_back(&component);
+    if (batchDepth_ > 0) {
+        component.batchPending_ = true;
+        batched_.push_back(&component);
+    } else {
+        AwakeAndEnable(component);
+    }
+}
+
+void Scene::BeginBatch() {
+    ++batchDepth_;
+}
+
+void Scene::EndBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) {
+        return;
+    }
+    auto batched = std::move(batched_);
+    batched_.clear();
+    for (Component* c : batched) {
+        c->batchPending_ = false;
+    }
+    for (Component* c : batched) {
+        if (c->IsAlive()) {
+            AwakeAndEnable(*c);
+        }
+    }
+}
+
+void Scene::AwakeAndEnable(Component& c) {
+    if (!c.gameObject_->ActiveInHierarchy() || c.gameObject_->destroying_) {
+        return;
+    }
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        Safely(c, "Awake", [&c] { c.Awake(); });
+    }
+    if (c.IsAlive() && c.enabled_ && c.gameObject_->ActiveInHierarchy()) {
+        Enable(c);
+    }
+}
+
+void Scene::Enable(Component& c) {
+    if (c.enabledCalled_) {
+        return;
+    }
+    c.enabledCalled_ = true;
+    c.activeAndEnabled_ = true;
+    Safely(c, "OnEnable", [&c] { c.OnEnable(); });
+    if (!c.started_ && !c.startQueued_ && c.IsAlive()) {
+        c.startQueued_ = true;
+        pendingStart_.push_back(&c);
+    }
+}
+
+void Scene::Disable(Component& c) {
+    if (!c.enabledCalled_) {
+        return;
+    }
+    c.enabledCalled_ = false;
+    c.activeAndEnabled_ = false;
+    Safely(c, "OnDisable", [&c] { c.OnDisable(); });
+}
+
+void Scene::RunStarts() {
+    while (!pendingStart_.empty()) {
+        auto batch = std::move(pendingStart_);
+        pendingStart_.clear();
+        for (Component* c : batch) {
+            if (!c->IsAlive()) {
+                continue;
+            }
+            c->startQueued_ = false;
+            if (c->activeAndEnabled_ && !c->started_) {
+                c->started_ = true;
+                Safely(*c, "Start", [c] { c->Start(); });
+            }
+        }
+    }
+}
+
+void Scene::RunFixedUpdate() {
+    const size_t count = ticking_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = ticking_[i];
+        if (c != nullptr && c->activeAndEnabled_ && c->started_) {
+            Safely(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+        }
+    }
+}
+
+void Scene::RunUpdate() {
+    const size_t count = ticking_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = ticking_[i];
+        if (c != nullptr && c->activeAndEnabled_ && c->started_) {
+            Safely(*c, "Update", [c] { c->Update(); });
+        }
+    }
+}
+
+void Scene::RunLateUpdate() {
+    const size_t count = ticking_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = ticking_[i];
+        if (c != nullptr && c->activeAndEnabled_ && c->started_) {
+            Safely(*c, "LateUpdate", [c] { c->LateUpdate(); });
+        }
+    }
+}
+
+void Scene::RunFrame(float unscaledDelta) {
+    Time::BeginFrame(unscaledDelta);
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i]->BeginFrame();
+    }
+    RunStarts();
+    while (Time::HasFixedStepOwed()) {
+        Time::BeginFixedStep();
+        RunStarts();
+        RunFixedUpdate();
+        for (size_t i = 0; i < systems_.size(); ++i) {
+            systems_[i]->FixedStep();
+        }
+        Time::EndFixedStep();
+    }
+    RunStarts();
+    RunUpdate();
+    sequences_.ResumeReady();
+    RunLateUpdate();
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i]->Render();
+    }
+    FlushDestroys();
+}
+
+void Scene::SendApplicationPause(bool paused) {
+    const size_t count = ticking_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = ticking_[i];
+        if (c != nullptr && c->activeAndEnabled_) {
+            Safely(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+        }
+    }
+}
+
+void Scene::Destroy(GameObject* object) {
+    if (object != nullptr && object->IsAlive()) {
+        deferredObjects_.emplace_back(object);
+    }
+}
+
+void Scene::Destroy(Component* component) {
+    if (component != nullptr && component->IsAlive()) {
+        deferredComponents_.emplace_back(component);
+    }
+}
+
+void Scene::FlushDestroys() {
+    // Destroys requested by OnDestroy handlers run in the same flush.
+    while (!deferredObjects_.empty() || !deferredComponents_.empty()) {
+        auto components = std::move(deferredComponents_);
+        deferredComponents_.clear();
+        for (auto& c : components) {
+            DestroyImmediate(c.Get());
+        }
+        auto objects = std::move(deferredObjects_);
+        deferredObjects_.clear();
+        for (auto& o : objects) {
+            DestroyImmediate(o.Get());
+        }
+    }
+    ReleaseGraveyard();
+    CompactTicking();
+}
+
+void Scene::DestroyImmediate(Component* component) {
+    if (component == nullptr || !component->IsAlive()) {
+        return;
+    }
+    GameObject& object = component->GetGameObject();
+    if (component == &object.GetTransform()) {
+        Log::Error(Format("[Scene.DestroyImmediate] the transform of {0} cannot be destroyed alone",
+                          object.Name()));
+        return;
+    }
+    Disable(*component);
+    Safely(*component, "OnDestroy", [component] { component->OnDestroy(); });
+    sequences_.StopOwnedBy(component->Life().get());
+    component->MarkDestroyed();
+    if (component->tickIndex_ >= 0) {
+        ticking_[static_cast<size_t>(component->tickIndex_)] = nullptr;
+        component->tickIndex_ = -1;
+        ++tickingHoles_;
+    }
+    auto& list = object.components_;
+    auto it = std::find_if(list.begin(), list.end(),
+                           [component](const auto& p) { return p.get() == component; });
+    if (it != list.end()) {
+        graveyardComponents_.push_back(std::move(*it));
+        list.erase(it);
+    }
+}
+
+void Scene::DestroyImmediate(GameObject* object) {
+    if (object == nullptr || !object->IsAlive() || object->destroying_) {
+        return;
+    }
+    DestroySubtree(*object);
+}
+
+void Scene::DestroySubtree(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    root.ForEachInHierarchy(true, [&subtree](const GameObject& o) {
+        subtree.push_back(const_cast<GameObject*>(&o));
+        return true;
+    });
+    for (GameObject* o : subtree) {
+        o->destroying_ = true;
+    }
+    for (GameObject* o : subtree) {
+        for (size_t i = 0; i < systems_.size(); ++i) {
+            systems_[i]->OnObjectDestroyed(*o);
+        }
+    }
+    for (GameObject* o : subtree) {
+        for (size_t i = 1; i < o->components_.size(); ++i) {
+            Disable(*o->components_[i]);
+        }
+    }
+    for (GameObject* o : subtree) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            if (!c.IsAlive()) {
+                continue;
+            }
+            if (i > 0 && c.awoken_) {
+                Safely(c, "OnDestroy", [&c] { c.OnDestroy(); });
+            }
+            sequences_.StopOwnedBy(c.Life().get());
+            c.MarkDestroyed();
+            if (c.tickIndex_ >= 0) {
+                ticking_[static_cast<size_t>(c.tickIndex_)] = nullptr;
+                c.tickIndex_ = -1;
+                ++tickingHoles_;
+            }
+        }
+        o->activeInHierarchy_ = false;
+        o->MarkDestroyed();
+    }
+    root.GetTransform().DetachFromParent();
+    for (GameObject* o : subtree) {
+        const size_t index = o->sceneIndex_;
+        graveyardObjects_.push_back(std::move(objects_[index]));
+        if (index + 1 != objects_.size()) {
+            objects_[index] = std::move(objects_.back());
+            objects_[index]->sceneIndex_ = index;
+        }
+        objects_.pop_back();
+        --liveObjects_;
+    }
+}
+
+void Scene::ReleaseGraveyard() {
+    graveyardComponents_.clear();
+    graveyardObjects_.clear();
+}
+
+void Scene::CompactTicking() {
+    if (tickingHoles_ == 0 || tickingHoles_ * 4 < ticking_.size()) {
+        return;
+    }
+    std::erase(ticking_, nullptr);
+    for (size_t i = 0; i < ticking_.size(); ++i) {
+        ticking_[i]->tickIndex_ = static_cast<int>(i);
+    }
+    tickingHoles_ = 0;
+}
+
+size_t Scene::ComponentCount() const {
+    return ticking_.size() - tickingHoles_;
+}
+
+GameObject* Scene::Find(std::string_view nameOrPath) const {
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        const size_t slash = nameOrPath.find('/');
+        for (Transform* root : roots_) {
+            if (root->Name() == nameOrPath.substr(0, slash)) {
+                if (Transform* t = root->Find(nameOrPath.substr(slash + 1))) {
+                    return &t->GetGameObject();
+                }
+            }
+        }
+        return nullptr;
+    }
+    GameObject* found = nullptr;
+    for (Transform* root : roots_) {
+        root->GetGameObject().ForEachInHierarchy(false, [&found, nameOrPath](const GameObject& o) {
+            if (o.Name() == nameOrPath) {
+                found = const_cast<GameObject*>(&o);
+                return false;
+            }
+            return true;
+        });
+        if (found != nullptr) {
+            break;
+        }
+    }
+    return found;
+}
+
+}  // namespace platform

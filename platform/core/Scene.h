@@ -1,0 +1,157 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Sequence.h"
+#include "platform/core/Transform.h"
+
+namespace platform {
+
+// A part of the engine that the scene steps along with its components: physics, input,
+// rendering. Hooks run in the order the systems were added.
+class SceneSystem {
+  public:
+    virtual ~SceneSystem() = default;
+    virtual void BeginFrame() {}
+    // After the FixedUpdate of every component, inside the same fixed step.
+    virtual void FixedStep() {}
+    // After LateUpdate.
+    virtual void Render() {}
+    // Just before an object's components are destroyed.
+    virtual void OnObjectDestroyed(GameObject& /*object*/) {}
+};
+
+// Owns every object and runs the frame in a fixed order:
+//   systems' BeginFrame → for each fixed step owed: Start of new components, FixedUpdate of every
+//   active component (creation order), systems' FixedStep → Start of new components → Update →
+//   sequences → LateUpdate → systems' Render → deferred destroys.
+class Scene {
+  public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The scene that singleton look-ups and new systems' callers see: the newest one alive.
+    static Scene* Active();
+
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+
+    // Deferred to the end of the frame; OnDestroy runs then.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    // At once: OnDisable and OnDestroy run, references read as absent from now on. Memory is
+    // kept until the end of the frame so callers further up the stack stay safe.
+    void DestroyImmediate(GameObject* object);
+    void DestroyImmediate(Component* component);
+
+    // Objects created between Begin and End get Awake and OnEnable at End, after their fields
+    // and references are set, in creation order. Batches nest.
+    void BeginBatch();
+    void EndBatch();
+
+    const std::vector<Transform*>& Roots() const { return roots_; }
+    // The first object with this name, active ones only, searching depth first from the roots;
+    // a path "a/b" is looked up from a root object.
+    GameObject* Find(std::string_view nameOrPath) const;
+    size_t ObjectCount() const { return liveObjects_; }
+    size_t ComponentCount() const;
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : ticking_) {
+            if (c != nullptr && (includeInactive || c->IsActiveAndEnabled())) {
+                if (auto* typed = dynamic_cast<T*>(c)) {
+                    return typed;
+                }
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> found;
+        for (Component* c : ticking_) {
+            if (c != nullptr && (includeInactive || c->IsActiveAndEnabled())) {
+                if (auto* typed = dynamic_cast<T*>(c)) {
+                    found.push_back(typed);
+                }
+            }
+        }
+        return found;
+    }
+
+    template <class S>
+    S* GetSystem() const {
+        for (const auto& s : systems_) {
+            if (auto* typed = dynamic_cast<S*>(s.get())) {
+                return typed;
+            }
+        }
+        return nullptr;
+    }
+    template <class S, class... Args>
+    S* AddSystem(Args&&... args) {
+        auto system = std::make_unique<S>(std::forward<Args>(args)...);
+        S* raw = system.get();
+        systems_.push_back(std::move(system));
+        return raw;
+    }
+    template <class S>
+    S* GetOrAddSystem() {
+        S* s = GetSystem<S>();
+        return s != nullptr ? s : AddSystem<S>(*this);
+    }
+
+    SequenceRunner& Sequences() { return sequences_; }
+
+    // One whole frame of the given real duration.
+    void RunFrame(float unscaledDelta);
+    // The stages of RunFrame, for tests that need to step inside a frame.
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    void FlushDestroys();
+
+    void SendApplicationPause(bool paused);
+
+  private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+
+    void Register(Component& component);
+    void AwakeAndEnable(Component& component);
+    void Enable(Component& component);
+    void Disable(Component& component);
+    void DestroySubtree(GameObject& object);
+    void ReleaseGraveyard();
+    void CompactTicking();
+    template <class F>
+    void Safely(Component& component, const char* hook, F&& f);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Transform*> roots_;
+    std::vector<Component*> ticking_;
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> batched_;
+    std::vector<Ref<GameObject>> deferredObjects_;
+    std::vector<Ref<Component>> deferredComponents_;
+    std::vector<std::unique_ptr<GameObject>> graveyardObjects_;
+    std::vector<std::unique_ptr<Component>> graveyardComponents_;
+    std::vector<std::unique_ptr<SceneSystem>> systems_;
+    SequenceRunner sequences_;
+    size_t liveObjects_ = 0;
+    size_t tickingHoles_ = 0;
+    int batchDepth_ = 0;
+    Scene* previousActive_ = nullptr;
+};
+
+}  // namespace platform
