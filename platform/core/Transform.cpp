@@ -11,9 +11,8 @@
 #include "platform/core/Scene.h"
 
 namespace platform {
-namespace {
 
-Vector3 ToEuler(const Quaternion& q) {
+Vector3 EulerAnglesOf(const Quaternion& q) {
     // Inverse of yaw * pitch * roll (applied z, then x, then y), in degrees within [0, 360).
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
     auto at = [&m](int row, int col) { return m[col][row]; };
@@ -34,8 +33,6 @@ Vector3 ToEuler(const Quaternion& q) {
     };
     return {wrap(x), wrap(y), wrap(z)};
 }
-
-}  // namespace
 
 void Transform::MarkDirty() {
     worldDirty_ = true;
@@ -58,7 +55,7 @@ void Transform::SetLocalScale(const Vector3& scale) {
     MarkDirty();
 }
 Vector3 Transform::LocalEulerAngles() const {
-    return ToEuler(localRotation_);
+    return EulerAnglesOf(localRotation_);
 }
 void Transform::SetLocalEulerAngles(const Vector3& degrees) {
     SetLocalRotation(Quat::Euler(degrees));
@@ -85,7 +82,7 @@ Quaternion Transform::Rotation() const {
                               : localRotation_;
 }
 Vector3 Transform::EulerAngles() const {
-    return ToEuler(Rotation());
+    return EulerAnglesOf(Rotation());
 }
 Vector3 Transform::LossyScale() const {
     return parent_ != nullptr ? parent_->LossyScale() * localScale_ : localScale_;

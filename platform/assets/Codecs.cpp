@@ -1,0 +1,116 @@
+#include "platform/assets/Codecs.h"
+
+#include <algorithm>
+
+#include "platform/assets/Fields.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+
+namespace platform {
+
+std::string ReadContext::Where(const std::string& field) const {
+    std::string where = "[Template] " + (file.empty() ? std::string("<data>") : file);
+    if (!objectPath.empty()) {
+        where += ": object '" + objectPath + "'";
+    }
+    if (!field.empty()) {
+        where +=
+            (objectPath.empty() ? ": " : ", ") + std::string("field '") + fieldPrefix + field + "'";
+    }
+    return where;
+}
+
+void ReadContext::Error(const std::string& field, const std::string& message) {
+    ++errors;
+    Log::Error(Where(field) + ": " + message);
+}
+
+void ReadContext::Warning(const std::string& field, const std::string& message) {
+    Log::Warning(Where(field) + ": " + message);
+}
+
+namespace codec_detail {
+bool ReadFloats(const nlohmann::json& value, float* out, int count, ReadContext& context,
+                const std::string& field) {
+    static const char* names[] = {"x", "y", "z", "w"};
+    float values[4] = {0, 0, 0, 0};
+    if (value.is_array() && static_cast<int>(value.size()) == count) {
+        for (int i = 0; i < count; ++i) {
+            if (!value[static_cast<size_t>(i)].is_number()) {
+                context.Error(field, "expected " + std::to_string(count) + " numbers");
+                return false;
+            }
+            values[i] = value[static_cast<size_t>(i)].get<float>();
+        }
+    } else if (value.is_object()) {
+        for (int i = 0; i < count; ++i) {
+            auto it = value.find(names[i]);
+            if (it == value.end() || !it->is_number()) {
+                context.Error(field, std::string("expected a number for '") + names[i] + "'");
+                return false;
+            }
+            values[i] = it->get<float>();
+        }
+    } else {
+        context.Error(field, "expected a list of " + std::to_string(count) + " numbers");
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        out[i] = values[i];
+    }
+    return true;
+}
+}  // namespace codec_detail
+
+bool FieldCodec<Quaternion>::Read(const nlohmann::json& v, Quaternion& out, ReadContext& c,
+                                  const std::string& f) {
+    Vector3 euler{0.0f};
+    if (!codec_detail::ReadFloats(v, &euler.x, 3, c, f)) {
+        return false;
+    }
+    out = Quat::Euler(euler);
+    return true;
+}
+
+nlohmann::json FieldCodec<Quaternion>::Write(const Quaternion& v, WriteContext& c) {
+    // The transform's conversion is the one inverse of Quat::Euler the project keeps.
+    (void)c;
+    const Vector3 e = EulerAnglesOf(v);
+    return {e.x, e.y, e.z};
+}
+
+bool ReadFields(const std::vector<FieldInfo>& fields, void* object, const nlohmann::json& node,
+                ReadContext& context, const std::vector<std::string>& reserved) {
+    bool ok = true;
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        const std::string& key = it.key();
+        if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) {
+            continue;
+        }
+        const FieldInfo* info = nullptr;
+        for (const FieldInfo& f : fields) {
+            if (f.name == key) {
+                info = &f;
+                break;
+            }
+        }
+        if (info == nullptr) {
+            context.Error(key, "no such field");
+            ok = false;
+            continue;
+        }
+        ok = info->read(object, it.value(), context) && ok;
+    }
+    return ok;
+}
+
+nlohmann::json WriteFields(const std::vector<FieldInfo>& fields, const void* object,
+                           WriteContext& context) {
+    nlohmann::json node = nlohmann::json::object();
+    for (const FieldInfo& f : fields) {
+        node[f.name] = f.write(object, context);
+    }
+    return node;
+}
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/assets/Fields.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeName.h"
+
+namespace platform {
+
+struct ComponentType {
+    std::string name;
+    std::type_index type;
+    std::function<std::unique_ptr<Component>()> create;
+    const std::vector<FieldInfo>* fields;
+};
+
+// Every component type that data may name, registered once at start-up with its name, its
+// factory and its fields.
+class ComponentRegistry {
+  public:
+    static ComponentRegistry& Instance();
+
+    template <class T>
+    void Register(std::string name) {
+        static_assert(std::is_base_of_v<Component, T>);
+        SetTypeName(typeid(T), name);
+        Add(ComponentType{std::move(name), typeid(T), [] { return std::make_unique<T>(); },
+                          &FieldsOf<T>()});
+    }
+
+    const ComponentType* Find(std::string_view name) const;
+    const ComponentType* Find(std::type_index type) const;
+    std::vector<std::string> Names() const;
+
+  private:
+    void Add(ComponentType type);
+    std::vector<std::unique_ptr<ComponentType>> types_;
+    std::unordered_map<std::string, ComponentType*> byName_;
+    std::unordered_map<std::type_index, ComponentType*> byType_;
+};
+
+}  // namespace platform
