@@ -22,6 +22,10 @@ std::string ReadContext::Where(const std::string& field) const {
 
 void ReadContext::Error(const std::string& field, const std::string& message) {
     ++errors;
+    if (collectErrors != nullptr) {
+        collectErrors->push_back(Where(field) + ": " + message);
+        return;
+    }
     Log::Error(Where(field) + ": " + message);
 }
 
@@ -95,6 +99,9 @@ bool ReadFields(const std::vector<FieldInfo>& fields, void* object, const nlohma
             }
         }
         if (info == nullptr) {
+            if (context.ignoreUnknownFields) {
+                continue;
+            }
             context.Error(key, "no such field");
             ok = false;
             continue;

@@ -31,6 +31,10 @@ struct ReadContext {
     std::vector<std::function<void()>>* deferred = nullptr;
     // Targets outside a cloned tree, by index.
     const std::vector<Object*>* externals = nullptr;
+    // Records read members they know and pass over the rest, so newer files still load.
+    bool ignoreUnknownFields = false;
+    // When set, errors are collected here instead of logged.
+    std::vector<std::string>* collectErrors = nullptr;
     int errors = 0;
 
     void Error(const std::string& field, const std::string& message);
