@@ -16,7 +16,7 @@ function(sinkhole_tests name folder)
   # tools/ folders hold helper programs with their own main, built by their own CMakeLists.
   list(FILTER sources EXCLUDE REGEX "/tools/")
   add_executable(${name} ${sources} ${ARGN})
-  target_link_libraries(${name} PRIVATE sinkhole_game GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE sinkhole_app GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     SINKHOLE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" SINKHOLE_BIN_DIR="${CMAKE_BINARY_DIR}/bin")

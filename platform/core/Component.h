@@ -55,6 +55,8 @@ class Component : public Object {
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool activeAndEnabled_ = false;
+    // Started, active and enabled: the one flag the tick loops read.
+    bool ticks_ = false;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;

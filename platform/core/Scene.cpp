@@ -112,6 +112,7 @@ void Scene::Enable(Component& c) {
     }
     c.enabledCalled_ = true;
     c.activeAndEnabled_ = true;
+    c.ticks_ = c.started_;
     Safely(c, "OnEnable", [&c] { c.OnEnable(); });
     if (!c.started_ && !c.startQueued_ && c.IsAlive()) {
         c.startQueued_ = true;
@@ -125,6 +126,7 @@ void Scene::Disable(Component& c) {
     }
     c.enabledCalled_ = false;
     c.activeAndEnabled_ = false;
+    c.ticks_ = false;
     Safely(c, "OnDisable", [&c] { c.OnDisable(); });
 }
 
@@ -140,6 +142,7 @@ void Scene::RunStarts() {
             if (c->activeAndEnabled_ && !c->started_) {
                 c->started_ = true;
                 Safely(*c, "Start", [c] { c->Start(); });
+                c->ticks_ = c->activeAndEnabled_;
             }
         }
     }
@@ -149,7 +152,7 @@ void Scene::RunFixedUpdate() {
     const size_t count = ticking_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = ticking_[i];
-        if (c != nullptr && c->activeAndEnabled_ && c->started_) {
+        if (c != nullptr && c->ticks_) {
             Safely(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
         }
     }
@@ -159,7 +162,7 @@ void Scene::RunUpdate() {
     const size_t count = ticking_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = ticking_[i];
-        if (c != nullptr && c->activeAndEnabled_ && c->started_) {
+        if (c != nullptr && c->ticks_) {
             Safely(*c, "Update", [c] { c->Update(); });
         }
     }
@@ -169,7 +172,7 @@ void Scene::RunLateUpdate() {
     const size_t count = ticking_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = ticking_[i];
-        if (c != nullptr && c->activeAndEnabled_ && c->started_) {
+        if (c != nullptr && c->ticks_) {
             Safely(*c, "LateUpdate", [c] { c->LateUpdate(); });
         }
     }

@@ -1,0 +1,113 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+template <class N>
+bool ParseNumber(const std::string& text, N& out) {
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "Usage: sinkhole [options]\n"
+           "  --headless            no window, no audio, as fast as the CPU allows\n"
+           "  --ticks N             stop after N fixed ticks (0.02 s of game time each)\n"
+           "  --seconds S           stop after S seconds of game time\n"
+           "  --seed N              seed of the shared random generator (default 1)\n"
+           "  --data-dir DIR        where the saved record lives (default: the user's data\n"
+           "                        directory, under sinkhole)\n"
+           "  --assets DIR          another asset root\n"
+           "  --log-level LEVEL     info, warning or error\n"
+           "  --help                this text\n";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "option " + arg + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--ticks") {
+            long long n = 0;
+            if (!value(v)) {
+                return false;
+            }
+            if (!ParseNumber(v, n) || n < 0) {
+                error = "--ticks needs a whole number of at least 0, not '" + v + "'";
+                return false;
+            }
+            options.ticks = n;
+        } else if (arg == "--seconds") {
+            double s = 0;
+            if (!value(v)) {
+                return false;
+            }
+            if (!ParseNumber(v, s) || !std::isfinite(s) || s < 0) {
+                error = "--seconds needs a number of at least 0, not '" + v + "'";
+                return false;
+            }
+            options.seconds = s;
+        } else if (arg == "--seed") {
+            std::uint64_t n = 0;
+            if (!value(v)) {
+                return false;
+            }
+            if (!ParseNumber(v, n)) {
+                error = "--seed needs a whole number of at least 0, not '" + v + "'";
+                return false;
+            }
+            options.seed = n;
+        } else if (arg == "--data-dir") {
+            if (!value(options.dataDir)) {
+                return false;
+            }
+            if (options.dataDir.empty()) {
+                error = "--data-dir needs a directory";
+                return false;
+            }
+        } else if (arg == "--assets") {
+            if (!value(options.assets)) {
+                return false;
+            }
+            if (options.assets.empty()) {
+                error = "--assets needs a directory";
+                return false;
+            }
+        } else if (arg == "--log-level") {
+            if (!value(v)) {
+                return false;
+            }
+            if (v == "info") {
+                options.logLevel = platform::LogLevel::Info;
+            } else if (v == "warning") {
+                options.logLevel = platform::LogLevel::Warning;
+            } else if (v == "error") {
+                options.logLevel = platform::LogLevel::Error;
+            } else {
+                error = "--log-level needs info, warning or error, not '" + v + "'";
+                return false;
+            }
+        } else {
+            error = "unknown option '" + arg + "' (see --help)";
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with warnings as errors, runs every test, then runs them
+# once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs=$(nproc)
+
+BUILD_DIR=build BUILD_TYPE=RelWithDebInfo bash scripts/build.sh -DSINKHOLE_WERROR=ON
+(cd build && ctest --output-on-failure -j "$jobs")
+
+# Sanitizers: benchmarks are left out of this build to keep it short.
+BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/build.sh -DSINKHOLE_WERROR=ON \
+  -DSINKHOLE_SANITIZE=ON -DSINKHOLE_BENCH=OFF
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j "$jobs")
