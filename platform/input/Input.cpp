@@ -198,17 +198,17 @@ void UpdateTouches(const RawInputState& raw) {
 }  // namespace
 
 std::string_view KeyName(KeyCode key) {
+    // clang-format off
     static constexpr std::string_view kNames[] = {
-        "",           "A",        "B",         "C",      "D",          "E",           "F",
-        "G",          "H",        "I",         "J",      "K",          "L",           "M",
-        "N",          "O",        "P",         "Q",      "R",          "S",           "T",
-        "U",          "V",        "W",         "X",      "Y",          "Z",           "0",
-        "1",          "2",        "3",         "4",      "5",          "6",           "7",
-        "8",          "9",        "Space",     "Return", "Escape",     "Backspace",   "Tab",
-        "Left",       "Right",    "Up",        "Down",   "Left Shift", "Right Shift", "Left Ctrl",
-        "Right Ctrl", "Left Alt", "Right Alt", "F1",     "F2",         "F3",          "F4",
-        "F5",         "F6",       "F7",        "F8",     "F9",         "F10",         "F11",
-        "F12"};
+        "",
+        "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+        "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
+        "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+        "Space", "Return", "Escape", "Backspace", "Tab",
+        "Left", "Right", "Up", "Down",
+        "Left Shift", "Right Shift", "Left Ctrl", "Right Ctrl", "Left Alt", "Right Alt",
+        "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+    // clang-format on
     static_assert(std::size(kNames) == static_cast<size_t>(KeyCode::Count));
     const int index = static_cast<int>(key);
     if (index < 0 || index >= kKeyCount) {
