@@ -13,6 +13,7 @@
 #include "platform/assets/AssetPolling.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Random.h"
+#include "platform/input/InputPolling.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/storage/KeyValueStore.h"
@@ -68,6 +69,8 @@ int RunGame(const Options& options) {
     int code = 0;
     {
         Scene scene;
+        // Input is read before anything else in the frame.
+        scene.AddSystem<InputPolling>();
         scene.AddSystem<AssetPolling>();
         if (!Templates::LoadScene(scene, "Scenes/Main", &error)) {
             KeyValueStore::SetCurrent(nullptr);
