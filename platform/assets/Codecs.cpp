@@ -77,9 +77,8 @@ bool FieldCodec<Quaternion>::Read(const nlohmann::json& v, Quaternion& out, Read
 }
 
 nlohmann::json FieldCodec<Quaternion>::Write(const Quaternion& v, WriteContext& c) {
-    // The transform's conversion is the one inverse of Quat::Euler the project keeps.
     (void)c;
-    const Vector3 e = EulerAnglesOf(v);
+    const Vector3 e = Quat::EulerAngles(v);
     return {e.x, e.y, e.z};
 }
 

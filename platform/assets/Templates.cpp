@@ -86,7 +86,8 @@ void ApplyComponents(const nlohmann::json& list, GameObject& object, ReadContext
         Component* target = nullptr;
         if (merge) {
             for (const auto& existing : object.Components()) {
-                if (existing->IsAlive() && std::type_index(typeid(*existing)) == type->type) {
+                const Component& candidate = *existing;
+                if (candidate.IsAlive() && std::type_index(typeid(candidate)) == type->type) {
                     target = existing.get();
                     break;
                 }

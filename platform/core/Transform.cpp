@@ -12,28 +12,6 @@
 
 namespace platform {
 
-Vector3 EulerAnglesOf(const Quaternion& q) {
-    // Inverse of yaw * pitch * roll (applied z, then x, then y), in degrees within [0, 360).
-    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
-    auto at = [&m](int row, int col) { return m[col][row]; };
-    const float sx = std::clamp(-at(1, 2), -1.0f, 1.0f);
-    float x = std::asin(sx);
-    float y = 0.0f;
-    float z = 0.0f;
-    if (std::abs(sx) < 0.99999f) {
-        y = std::atan2(at(0, 2), at(2, 2));
-        z = std::atan2(at(1, 0), at(1, 1));
-    } else {
-        y = std::atan2(-at(2, 0), at(0, 0));
-    }
-    auto wrap = [](float radians) {
-        float d = glm::degrees(radians);
-        d = std::fmod(d, 360.0f);
-        return d < 0.0f ? d + 360.0f : d;
-    };
-    return {wrap(x), wrap(y), wrap(z)};
-}
-
 void Transform::MarkDirty() {
     worldDirty_ = true;
     hasChanged_ = true;
@@ -55,7 +33,7 @@ void Transform::SetLocalScale(const Vector3& scale) {
     MarkDirty();
 }
 Vector3 Transform::LocalEulerAngles() const {
-    return EulerAnglesOf(localRotation_);
+    return Quat::EulerAngles(localRotation_);
 }
 void Transform::SetLocalEulerAngles(const Vector3& degrees) {
     SetLocalRotation(Quat::Euler(degrees));
@@ -82,7 +60,7 @@ Quaternion Transform::Rotation() const {
                               : localRotation_;
 }
 Vector3 Transform::EulerAngles() const {
-    return EulerAnglesOf(Rotation());
+    return Quat::EulerAngles(Rotation());
 }
 Vector3 Transform::LossyScale() const {
     return parent_ != nullptr ? parent_->LossyScale() * localScale_ : localScale_;

@@ -8,9 +8,6 @@
 
 namespace platform {
 
-// Euler angles in degrees within [0, 360), the inverse of Quat::Euler.
-Vector3 EulerAnglesOf(const Quaternion& rotation);
-
 // Position, rotation and scale relative to the parent, with ordered children. World matrices
 // are cached and rebuilt on demand; HasChanged is raised by every change of this transform or
 // of an ancestor and lowered only by its reader.
