@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the components of the foundation toolkit with the component registry.
+void RegisterToolkitCoreComponents();
