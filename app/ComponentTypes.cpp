@@ -1,12 +1,16 @@
 #include "app/ComponentTypes.h"
 
 #include "game/flow/LevelManager.h"
+#include "game/flow/Main.h"
 #include "game/flow/SampleLevel.h"
 #include "game/flow/UIManager.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "toolkit/core/RegisterToolkitCore.h"
 
 void RegisterAllComponents() {
+    RegisterToolkitCoreComponents();
     auto& registry = platform::ComponentRegistry::Instance();
+    registry.Register<Main>("Main");
     registry.Register<LevelManager>("LevelManager");
     registry.Register<SampleLevel>("SampleLevel");
     registry.Register<UIManager>("UIManager");

@@ -1,17 +1,13 @@
 #pragma once
+#include "game/flow/GameState.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "toolkit/core/StateMachine.h"
+#include "toolkit/input/InputController.h"
 
-template <class E>
-class StateMachine;
 class UIManager;
-namespace Utilities {
-class InputController;
-}
 
-enum class GameState : int { None = 0, Loading = 1, Playing = 2, Completed = 3, Failed = 4 };
-
-using GameStateMachine = StateMachine<GameState>;
+using GameStateMachine = Utilities::StateMachine<GameState>;
 
 class ILevel {
   public:

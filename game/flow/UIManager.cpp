@@ -7,16 +7,14 @@ void UIManager::Awake() {
 void UIManager::Initialize() {}
 
 void UIManager::FixedUpdate() {
-    // Rising edge of the click flag; the flag is cleared once seen.
-    _retryFlagged = _isClickedRetryButton && !_retryPrevious;
-    _retryPrevious = _isClickedRetryButton;
-    if (_retryFlagged) {
+    _retryFlagWatcher.Watch(_isClickedRetryButton);
+    if (_retryFlagWatcher.IsFlagged()) {
         _isClickedRetryButton = false;
     }
 }
 
 bool UIManager::IsClickedRetryButton() const {
-    return _retryFlagged;
+    return _retryFlagWatcher.IsFlagged();
 }
 
 platform::Sequence UIManager::CompletedLevel() {

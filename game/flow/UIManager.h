@@ -2,6 +2,7 @@
 #include "platform/assets/Fields.h"
 #include "platform/core/Component.h"
 #include "platform/core/Sequence.h"
+#include "toolkit/core/FlagWatcher.h"
 
 // The level's screen UI: countdown, hold-to-shoot hint, result pictures and the retry button.
 // This is the flow side of it (result timing and the retry watch); the widgets come with the
@@ -31,6 +32,5 @@ class UIManager : public platform::Component {
     float _keepCompletedLevelDuration = 2.5f;
     float _keepFailedLevelDuration = 2.0f;
     bool _isClickedRetryButton = false;
-    bool _retryFlagged = false;
-    bool _retryPrevious = false;
+    Utilities::FlagWatcher _retryFlagWatcher{false, true};
 };

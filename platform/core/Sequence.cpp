@@ -22,7 +22,8 @@ void SequenceHandle::Stop() {
 }
 
 void WaitForSeconds::await_suspend(Sequence::Handle waiting) const {
-    const float until = Time::GetTime() + seconds;
+    // A little slack so that 100 frames of 0.02 s count as the 2 s they were meant to be.
+    const float until = Time::GetTime() + seconds - 1e-5f;
     waiting.promise().resumeWhen = [until] { return Time::GetTime() >= until; };
 }
 
@@ -78,20 +79,29 @@ SequenceHandle SequenceRunner::Start(Sequence sequence, std::shared_ptr<Liveness
 }
 
 void SequenceRunner::ResumeReady() {
-    // Sequences started during this pass already ran their first step; they wait for the next.
+    // Each sequence resumes at most once a frame. Passes repeat while some sequence resumed,
+    // so one that waits on another goes on in the frame the other finishes. Sequences started
+    // during the frame already ran their first step; they wait for the next frame.
     const size_t count = states_.size();
-    for (size_t i = 0; i < count; ++i) {
-        std::shared_ptr<SequenceState> state = states_[i];
-        if (state->done) {
-            continue;
-        }
-        if (state->cancelled || (state->owner && !state->owner->alive)) {
-            Finish(*state);
-            continue;
-        }
-        const auto& resumeWhen = state->handle.promise().resumeWhen;
-        if (!resumeWhen || resumeWhen()) {
-            Step(*state);
+    std::vector<bool> resumed(count, false);
+    bool progressed = true;
+    while (progressed) {
+        progressed = false;
+        for (size_t i = 0; i < count; ++i) {
+            std::shared_ptr<SequenceState> state = states_[i];
+            if (state->done || resumed[i]) {
+                continue;
+            }
+            if (state->cancelled || (state->owner && !state->owner->alive)) {
+                Finish(*state);
+                continue;
+            }
+            const auto& resumeWhen = state->handle.promise().resumeWhen;
+            if (!resumeWhen || resumeWhen()) {
+                resumed[i] = true;
+                progressed = true;
+                Step(*state);
+            }
         }
     }
     std::erase_if(states_, [](const auto& s) { return s->done; });

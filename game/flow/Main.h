@@ -1,0 +1,56 @@
+#pragma once
+#include <memory>
+
+#include "game/flow/GameState.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/SaveData.h"
+#include "game/flow/SaveDataModel.h"
+#include "game/flow/UIManager.h"
+#include "platform/assets/RefCodec.h"
+#include "platform/core/Component.h"
+#include "toolkit/core/ServiceLocator.h"
+#include "toolkit/core/StateMachine.h"
+#include "toolkit/input/InputController.h"
+
+// The one driver of the game: loads a level, plays it, shows its result and moves on.
+class Main : public platform::Component {
+  public:
+    using GameState = ::GameState;
+
+    void Start() override;
+    void FixedUpdate() override;
+    void Update() override;
+    void LateUpdate() override;
+
+    void OnClickRetryLevelButton();
+    void OnClickNextLevelButton();
+
+    Utilities::ServiceLocator* ServiceLocator() const { return _serviceLocator.Get(); }
+    GameStateMachine* GameStateMachineOf() const { return _gameStateMachine.get(); }
+    Utilities::InputController& InputControllerOf() { return _inputController; }
+    SaveData<SaveDataModel>* SaveDataOf() const { return _saveData.get(); }
+
+    static void Describe(platform::Fields<Main>& f) {
+        f.Field("_levelManager", &Main::_levelManager)
+            .Field("_uiManager", &Main::_uiManager)
+            .Field("_serviceLocator", &Main::_serviceLocator);
+    }
+
+  private:
+    void ChangeState(GameState newState);
+    void LoadLevel();
+    void InitLevel();
+    void StartLevel();
+    // Keeps the reached level across launches.
+    void SaveLevelIndex();
+    LevelBase* CurrentLevel() const;
+    platform::Sequence CompletedLevelSequence();
+    platform::Sequence FailedLevelSequence();
+
+    platform::Ref<LevelManager> _levelManager;
+    platform::Ref<UIManager> _uiManager;
+    platform::Ref<Utilities::ServiceLocator> _serviceLocator;
+    std::unique_ptr<GameStateMachine> _gameStateMachine;
+    Utilities::InputController _inputController;
+    std::unique_ptr<SaveData<SaveDataModel>> _saveData;
+};
