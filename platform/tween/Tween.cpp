@@ -23,6 +23,7 @@ void Forget(TweenState& s) {
     s.apply = nullptr;
     s.onComplete = nullptr;
     s.onUpdate = nullptr;
+    s.curve = nullptr;
 }
 
 // A callback that throws stops its own tween; the frame and the other tweens go on.
@@ -75,7 +76,7 @@ void Step(TweenState& s, float delta) {
     }
     const float progress = static_cast<float>(moving / static_cast<double>(s.duration));
     if (s.apply) {
-        s.apply(EaseValue(s.ease, progress), false);
+        s.apply(s.curve ? s.curve(progress) : EaseValue(s.ease, progress), false);
     }
     if (s.status == Status::Active && s.onUpdate && !s.OwnerGone()) {
         s.onUpdate();
@@ -135,6 +136,13 @@ TweenHandle& TweenHandle::SetEase(Ease ease) {
             ease = Ease::Linear;
         }
         state_->ease = ease;
+    }
+    return *this;
+}
+
+TweenHandle& TweenHandle::SetCurve(std::function<float(float)> curve) {
+    if (state_ && state_->status == Status::Active) {
+        state_->curve = std::move(curve);
     }
     return *this;
 }

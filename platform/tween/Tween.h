@@ -40,6 +40,8 @@ struct TweenState {
     std::function<void(float eased, bool last)> apply;
     std::function<void()> onComplete;
     std::function<void()> onUpdate;
+    // Replaces the ease when set.
+    std::function<float(float)> curve;
     std::shared_ptr<Liveness> owner;
     bool owned = false;
     double elapsed = 0.0;
@@ -77,6 +79,9 @@ class TweenHandle {
 
     // Linear unless set.
     TweenHandle& SetEase(Ease ease);
+    // A custom curve over progress in [0, 1] (an animation curve, say) in place of the ease;
+    // the last frame writes the target whatever the curve ends at. An empty one restores the ease.
+    TweenHandle& SetCurve(std::function<float(float)> curve);
     // Seconds before the tween starts moving; a tween towards a target reads its start then.
     TweenHandle& SetDelay(float seconds);
     // Unscaled tweens run on real time and keep going at time scale 0 (pause menus).

@@ -73,9 +73,24 @@ TEST_F(TweenTest, FloatMovesEachFrameAndLandsExactlyOnTarget) {
     EXPECT_EQ(runner.ActiveCount(), 0u);
 }
 
+// Any value with +, - and * float tweens, as a colour type does.
+struct Rgba {
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+    friend Rgba operator+(Rgba x, const Rgba& y) {
+        return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a};
+    }
+    friend Rgba operator-(Rgba x, const Rgba& y) {
+        return {x.r - y.r, x.g - y.g, x.b - y.b, x.a - y.a};
+    }
+    friend Rgba operator*(Rgba x, float s) { return {x.r * s, x.g * s, x.b * s, x.a * s}; }
+};
+static_assert(Tweenable<Rgba> && Tweenable<Vector2> && !Tweenable<std::string>);
+
 TEST_F(TweenTest, VectorsMoveAlongTheLineAndTowardsAReadTarget) {
     Vector3 position{1.0f, 2.0f, 3.0f};
     Vector4 colour{0.0f};
+    Rgba tint{1.0f, 1.0f, 1.0f, 1.0f};
+    runner.Value(tint, Rgba{0.0f, 0.5f, 1.0f, 0.0f}, 0.2f, [&](const Rgba& c) { tint = c; });
     runner.Value(Vector4{0.0f}, Vector4{1.0f, 0.5f, 0.25f, 1.0f}, 0.2f,
                  [&](const Vector4& c) { colour = c; });
     TweenHandle move = runner.To([&] { return position; }, [&](const Vector3& p) { position = p; },
@@ -84,9 +99,25 @@ TEST_F(TweenTest, VectorsMoveAlongTheLineAndTowardsAReadTarget) {
     EXPECT_NEAR(position.x, 3.0f, 1e-4f);
     EXPECT_NEAR(position.z, 1.0f, 1e-4f);
     EXPECT_NEAR(colour.y, 0.25f, 1e-4f);
+    EXPECT_NEAR(tint.g, 0.75f, 1e-4f);
+    EXPECT_NEAR(tint.a, 0.5f, 1e-4f);
     EXPECT_EQ(FramesUntilDone(move), 5);
     EXPECT_EQ(position, (Vector3{5.0f, 2.0f, -1.0f}));
     EXPECT_EQ(colour, (Vector4{1.0f, 0.5f, 0.25f, 1.0f}));
+    EXPECT_EQ(tint.b, 1.0f);
+    EXPECT_EQ(tint.a, 0.0f);
+}
+
+TEST_F(TweenTest, CustomCurveReplacesTheEaseButTheTargetIsExact) {
+    TweenHandle tween = runner.Float(0.0f, 8.0f, 0.1f, [&](float v) { value = v; })
+                            .SetEase(Ease::OutBounce)
+                            .SetCurve([](float t) { return t < 0.5f ? 0.0f : 0.9f; });
+    Frames(2);
+    EXPECT_EQ(value, 0.0f);
+    Frames(2);
+    EXPECT_NEAR(value, 7.2f, 1e-5f);
+    EXPECT_EQ(FramesUntilDone(tween), 1);
+    EXPECT_EQ(value, 8.0f);
 }
 
 TEST_F(TweenTest, KillWithAndWithoutCompleting) {
