@@ -60,7 +60,7 @@ bool Window::Open(const WindowOptions& options) {
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
 
     // Desktop core first; phones and some drivers only offer ES.
-    for (bool gles : {false, true}) {
+    for (bool gles : {options.preferGles, !options.preferGles}) {
         SetContextAttributes(gles, options.msaaSamples);
         window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);

@@ -58,7 +58,8 @@ bool GreenDominant(const Pixel& p) {
     return p.g > p.r + 60 && p.g > p.b + 60;
 }
 
-class ScreenshotTest : public ::testing::Test {
+// Desktop GL 3.3 core and OpenGL ES 3.0 draw the same frames.
+class ScreenshotTest : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -68,6 +69,7 @@ class ScreenshotTest : public ::testing::Test {
         options.height = 480;
         options.hidden = true;
         options.highDpi = false;
+        options.preferGles = GetParam();
         if (!window.Open(options)) {
             GTEST_SKIP() << "no OpenGL context could be created (SDL video driver "
                          << (std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "")
@@ -79,6 +81,10 @@ class ScreenshotTest : public ::testing::Test {
                                     : std::filesystem::temp_directory_path() /
                                           ("sinkhole-screens-" + std::to_string(::getpid()));
         std::filesystem::create_directories(directory);
+        if (window.IsGles() != GetParam()) {
+            GTEST_SKIP() << (GetParam() ? "no OpenGL ES 3.0 context" : "no desktop GL context")
+                         << " on this machine; the other kind was made";
+        }
     }
 
     void TearDown() override {
@@ -124,7 +130,7 @@ class ScreenshotTest : public ::testing::Test {
 
     std::string Shoot(Scene& scene, const std::string& name) {
         scene.RunFrame(0.02f);
-        const std::string path = (directory / name).string();
+        const std::string path = (directory / ((GetParam() ? "gles-" : "gl-") + name)).string();
         EXPECT_TRUE(Screenshot::SavePng(path));
         window.Swap();
         return path;
@@ -137,7 +143,7 @@ class ScreenshotTest : public ::testing::Test {
     bool keepFiles = false;
 };
 
-TEST_F(ScreenshotTest, CubeFacesAndSidesShowTheirColoursOverTheClearColour) {
+TEST_P(ScreenshotTest, CubeFacesAndSidesShowTheirColoursOverTheClearColour) {
     Scene scene;
     BuildScene(scene);
     const std::string path = Shoot(scene, "cube.png");
@@ -176,7 +182,7 @@ TEST_F(ScreenshotTest, CubeFacesAndSidesShowTheirColoursOverTheClearColour) {
     EXPECT_EQ(scene.GetSystem<RenderSystem>()->LastFrameStats().drawCalls, 4);  // 2 + shadows
 }
 
-TEST_F(ScreenshotTest, PropertyBlocksAndEmissionRecolourOneInstance) {
+TEST_P(ScreenshotTest, PropertyBlocksAndEmissionRecolourOneInstance) {
     Scene scene;
     BuildScene(scene);
     // A second cube to the right with the same material, tinted blue through its overrides.
@@ -205,6 +211,11 @@ TEST_F(ScreenshotTest, PropertyBlocksAndEmissionRecolourOneInstance) {
     EXPECT_EQ(stats.batches, 2);
     EXPECT_EQ(stats.instances, 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, ScreenshotTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& paramInfo) {
+                             return paramInfo.param ? "Gles30" : "GlCore33";
+                         });
 
 }  // namespace
 }  // namespace platform
