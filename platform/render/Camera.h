@@ -1,8 +1,8 @@
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
-#include "platform/render/Color.h"
 
 namespace platform {
 
@@ -89,7 +89,7 @@ class Light final : public Component {
     void OnDisable() override;
 
   private:
-    Color color_ = Color::White();
+    Color color_ = Color::White;
     float intensity_ = 1.0f;
     LightShadows shadows_ = LightShadows::Hard;
     float shadowStrength_ = 0.6f;

@@ -510,8 +510,7 @@ BackendStats GlRenderBackend::RenderView(const ViewData& view,
     glUniformMatrix4fv(p.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
     const Vector3 direction =
         view.light.enabled ? Vec3::Normalized(view.light.direction) : Vec3::Down;
-    const Color light =
-        view.light.enabled ? view.light.color * view.light.intensity : Color::Black();
+    const Color light = view.light.enabled ? view.light.color * view.light.intensity : Color::Black;
     glUniform3f(p.lightDirection, direction.x, direction.y, direction.z);
     glUniform3f(p.lightColor, light.r, light.g, light.b);
     glUniform3f(p.ambient, view.ambient.r, view.ambient.g, view.ambient.b);

@@ -150,9 +150,9 @@ bool PropertySet::HasNonInstancedProperties() const {
 
 Material::Material(std::string name, std::string shaderName)
     : name_(std::move(name)), shaderName_(std::move(shaderName)), id_(NextMaterialId()) {
-    properties_.SetColor(ShaderProperty::BaseColor(), Color::White());
-    properties_.SetColor(ShaderProperty::SideColor(), Color::White());
-    properties_.SetColor(ShaderProperty::EmissionColor(), Color::Clear());
+    properties_.SetColor(ShaderProperty::BaseColor(), Color::White);
+    properties_.SetColor(ShaderProperty::SideColor(), Color::White);
+    properties_.SetColor(ShaderProperty::EmissionColor(), Color::Clear);
 }
 
 Material::Material(const Material& other)
@@ -162,7 +162,7 @@ Material::Material(const Material& other)
       properties_(other.properties_) {}
 
 Color Material::GetColor(int id) const {
-    Color c = Color::Clear();
+    Color c = Color::Clear;
     properties_.TryGetColor(id, c);
     return c;
 }
@@ -186,7 +186,7 @@ std::shared_ptr<Texture2D> Material::GetTexture(int id) const {
 }
 
 Color MaterialPropertyBlock::GetColor(int id) const {
-    Color c = Color::Clear();
+    Color c = Color::Clear;
     properties_.TryGetColor(id, c);
     return c;
 }

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/math/Color.h"
 #include "platform/math/Vector.h"
-#include "platform/render/Color.h"
 #include "platform/render/Texture.h"
 
 namespace platform {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/Bounds.h"
+#include "platform/math/Color.h"
 #include "platform/math/Vector.h"
-#include "platform/render/Bounds.h"
-#include "platform/render/Color.h"
 
 namespace platform {
 

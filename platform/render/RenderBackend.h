@@ -2,10 +2,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Color.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
@@ -34,7 +34,7 @@ struct DrawBatch {
 struct LightData {
     bool enabled = false;
     Vector3 direction{0.0f, -1.0f, 0.0f};  // the way the light travels
-    Color color = Color::White();
+    Color color = Color::White;
     float intensity = 1.0f;
     bool shadows = false;
     float shadowStrength = 0.6f;
@@ -51,7 +51,7 @@ struct ViewData {
     int width = 1;
     int height = 1;
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
-    Color clearColor = Color::Black();
+    Color clearColor = Color::Black;
     Color ambient{0.4f, 0.4f, 0.45f, 1.0f};
     LightData light;
     // World-space box around everything drawn, for fitting the shadow map.

@@ -197,7 +197,7 @@ ViewData RenderSystem::BuildView(const Camera& camera,
                 const Vector3 sign{(corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
                                    (corner & 4) ? 1.0f : -1.0f};
                 const Vector3 p =
-                    Vector3(instance.model * Vector4(local.center + local.extents * sign, 1.0f));
+                    Vector3(instance.model * Vector4(local.center + local.Extents() * sign, 1.0f));
                 view.sceneMin = first ? p : glm::min(view.sceneMin, p);
                 view.sceneMax = first ? p : glm::max(view.sceneMax, p);
                 first = false;

@@ -126,7 +126,7 @@ Bounds Renderer::WorldBounds() const {
         glm::mat3(glm::abs(Vector3(m[0])), glm::abs(Vector3(m[1])), glm::abs(Vector3(m[2])));
     Bounds world;
     world.center = centre;
-    world.extents = abs * local.extents;
+    world.size = abs * local.size;
     return world;
 }
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/render/Bounds.h"
+#include "platform/math/Bounds.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 

@@ -92,7 +92,7 @@ TEST_F(RenderSystemTest, ShadowsAddOnePassPerCastingBatch) {
 }
 
 TEST_F(RenderSystemTest, PropertyBlocksColourInstancesWithoutSplittingTheBatch) {
-    red->SetColor("_BaseColor", Color::Red());
+    red->SetColor("_BaseColor", Color::Red);
     red->SetColor("_SideColor", Color(0.5f, 0.0f, 0.0f));
     MeshRenderer* plain = AddRenderer("Plain", cube, {red});
     MeshRenderer* tinted = AddRenderer("Tinted", cube, {red});
@@ -101,30 +101,30 @@ TEST_F(RenderSystemTest, PropertyBlocksColourInstancesWithoutSplittingTheBatch) 
     MaterialPropertyBlock block;
     tinted->GetPropertyBlock(block);
     EXPECT_TRUE(block.IsEmpty());
-    block.SetColor("_BaseColor", Color::Green());
+    block.SetColor("_BaseColor", Color::Green);
     block.SetColor("_EmissionColor", Color(0.2f, 0.2f, 0.2f, 1.0f));
     tinted->SetPropertyBlock(block);
 
     MaterialPropertyBlock whole;
-    whole.SetColor("_BaseColor", Color::Green());
-    whole.SetColor("_SideColor", Color::Green());
+    whole.SetColor("_BaseColor", Color::Green);
+    whole.SetColor("_SideColor", Color::Green);
     slotted->SetPropertyBlock(whole);
     MaterialPropertyBlock slot;
-    slot.SetColor("_BaseColor", Color::Blue());
+    slot.SetColor("_BaseColor", Color::Blue);
     slotted->SetPropertyBlock(slot, 0);
 
     const auto batches = system->BuildBatches(*camera);
     ASSERT_EQ(batches.size(), 1u);
     ASSERT_EQ(batches[0].instances.size(), 3u);
     const auto& inst = batches[0].instances;
-    EXPECT_EQ(Color(inst[0].baseColor), Color::Red());
+    EXPECT_EQ(Color(inst[0].baseColor), Color::Red);
     EXPECT_EQ(Color(inst[0].sideColor), Color(0.5f, 0.0f, 0.0f));
-    EXPECT_EQ(Color(inst[1].baseColor), Color::Green());
+    EXPECT_EQ(Color(inst[1].baseColor), Color::Green);
     EXPECT_EQ(Color(inst[1].emissionColor), Color(0.2f, 0.2f, 0.2f, 1.0f));
-    EXPECT_EQ(Color(inst[2].baseColor), Color::Blue());  // the slot's block wins
-    EXPECT_EQ(Color(inst[2].sideColor), Color::Green());
+    EXPECT_EQ(Color(inst[2].baseColor), Color::Blue);  // the slot's block wins
+    EXPECT_EQ(Color(inst[2].sideColor), Color::Green);
     EXPECT_TRUE(plain->SharedMaterial() == red);
-    EXPECT_EQ(red->GetColor("_BaseColor"), Color::Red());  // blocks never touch the material
+    EXPECT_EQ(red->GetColor("_BaseColor"), Color::Red);  // blocks never touch the material
 
     // A different base map is a different draw state.
     MaterialPropertyBlock textured;
@@ -141,8 +141,8 @@ TEST_F(RenderSystemTest, OwnMaterialCopiesLeaveTheSharedOneAlone) {
     EXPECT_TRUE(a->OwnsMaterials());
     EXPECT_EQ(a->GetMaterial(), own);  // copied once
     EXPECT_NE(a->GetMaterials()[1], blue);
-    own->SetColor("_BaseColor", Color::Green());
-    EXPECT_EQ(red->GetColor("_BaseColor"), Color::White());
+    own->SetColor("_BaseColor", Color::Green);
+    EXPECT_EQ(red->GetColor("_BaseColor"), Color::White);
     EXPECT_EQ(b->SharedMaterial(), red);
 
     b->SetMaterials({blue});
@@ -245,8 +245,8 @@ TEST(MeshTest, PrimitivesWindTheirTrianglesTowardTheirNormals) {
         }
     }
     EXPECT_EQ(meshes[0]->VertexCount(), 24);
-    EXPECT_EQ(meshes[0]->GetBounds().Size(), Vec3::One);
-    EXPECT_EQ(meshes[1]->GetBounds().Size(), Vector3(4.0f, 0.0f, 4.0f));
+    EXPECT_EQ(meshes[0]->GetBounds().size, Vec3::One);
+    EXPECT_EQ(meshes[1]->GetBounds().size, Vector3(4.0f, 0.0f, 4.0f));
     EXPECT_EQ(meshes[1]->GetTriangles().size(), 3u * 3u * 6u);
 }
 
@@ -271,13 +271,13 @@ TEST(MeshTest, BadDataIsRefusedAndLogged) {
 
 TEST(MaterialTest, PropertiesByNameAndById) {
     Material m;
-    EXPECT_EQ(m.GetColor("_BaseColor"), Color::White());
+    EXPECT_EQ(m.GetColor("_BaseColor"), Color::White);
     m.SetColor("_SideColor", Color(0.1f, 0.2f, 0.3f, 0.4f));
     EXPECT_EQ(m.GetColor(Shader::PropertyToID("_SideColor")), Color(0.1f, 0.2f, 0.3f, 0.4f));
     m.SetFloat("_Smoothness", 0.25f);
     EXPECT_FLOAT_EQ(m.GetFloat("_Smoothness"), 0.25f);
     EXPECT_FALSE(m.HasProperty("_Missing"));
-    EXPECT_EQ(m.GetColor("_Missing"), Color::Clear());
+    EXPECT_EQ(m.GetColor("_Missing"), Color::Clear);
     auto texture = std::make_shared<Texture2D>(4, 4);
     m.SetTexture("_BaseMap", texture);
     EXPECT_EQ(m.GetTexture("_BaseMap"), texture);
