@@ -1,0 +1,588 @@
+#include "platform/render/GlRenderBackend.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <string>
+
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+
+namespace platform {
+
+namespace {
+
+static_assert(sizeof(InstanceData) == sizeof(float) * 28, "instance data is read as 28 floats");
+
+// Written once for GLSL 3.30; the ES header swaps the version line and adds precisions.
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iBase;
+layout(location = 9) in vec4 iSide;
+layout(location = 10) in vec4 iEmission;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+uniform vec3 uFaceAxis;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vLightPosition;
+out vec4 vAlbedo;
+out vec3 vEmission;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vNormal = normalize(transpose(inverse(mat3(model))) * aNormal);
+    // Faces are the surfaces across the face axis in the mesh's own frame; the rest are sides.
+    float facing = abs(dot(normalize(aNormal), normalize(uFaceAxis)));
+    vAlbedo = mix(iSide, iBase, smoothstep(0.55, 0.75, facing));
+    vEmission = iEmission.rgb;
+    vUv = aUv;
+    vColor = aColor;
+    vLightPosition = uLightViewProjection * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vLightPosition;
+in vec4 vAlbedo;
+in vec3 vEmission;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform sampler2D uBaseMap;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+uniform int uShadows;
+layout(location = 0) out vec4 fragColor;
+float Shadow() {
+    vec3 p = vLightPosition.xyz / vLightPosition.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) {
+        return 1.0;
+    }
+    float lit = 0.0;
+    for (int x = -1; x <= 1; x += 2) {
+        for (int y = -1; y <= 1; y += 2) {
+            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * 0.5 * uShadowTexel, p.z - 0.0015));
+        }
+    }
+    return mix(1.0, lit * 0.25, uShadowStrength);
+}
+void main() {
+    vec4 albedo = vAlbedo * texture(uBaseMap, vUv) * vColor;
+    float diffuse = max(dot(normalize(vNormal), -uLightDirection), 0.0);
+    float shadow = uShadows != 0 ? Shadow() : 1.0;
+    vec3 lit = albedo.rgb * (uAmbient + uLightColor * diffuse * shadow);
+    fragColor = vec4(lit + vEmission, albedo.a);
+}
+)";
+
+const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kShadowFragment = R"(
+void main() {}
+)";
+
+std::string Header(bool gles) {
+    return gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
+                : "#version 330 core\n";
+}
+
+GLuint Compile(GLenum stage, const std::string& source, const char* name) {
+    GLuint shader = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == 0) {
+        char info[2048] = {};
+        glGetShaderInfoLog(shader, sizeof(info), nullptr, info);
+        Log::Error(
+            Format("[GlRenderBackend.Initialize] {0} shader did not compile: {1}", name, info));
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint Link(bool gles, const char* vertex, const char* fragment, const char* name) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, Header(gles) + vertex, name);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, Header(gles) + fragment, name);
+    if (vs == 0 || fs == 0) {
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok == 0) {
+        char info[2048] = {};
+        glGetProgramInfoLog(program, sizeof(info), nullptr, info);
+        Log::Error(
+            Format("[GlRenderBackend.Initialize] {0} program did not link: {1}", name, info));
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+bool IsTransparent(const DrawBatch& batch) {
+    return std::any_of(batch.instances.begin(), batch.instances.end(), [](const InstanceData& i) {
+        return i.baseColor.a < 0.999f || i.sideColor.a < 0.999f;
+    });
+}
+
+}  // namespace
+
+struct GlRenderBackend::GpuMesh {
+    GLuint vao = 0;
+    GLuint buffers[5] = {};                             // positions, normals, uvs, colours, indices
+    std::vector<std::pair<size_t, GLsizei>> subMeshes;  // byte offset, index count
+    std::uint64_t version = 0;
+    std::weak_ptr<Mesh> source;
+    bool hasNormals = false;
+    bool hasUvs = false;
+    bool hasColors = false;
+};
+
+struct GlRenderBackend::GpuTexture {
+    GLuint name = 0;
+    std::uint64_t version = 0;
+    std::weak_ptr<Texture2D> source;
+};
+
+struct GlRenderBackend::Programs {
+    GLuint lit = 0;
+    GLuint shadow = 0;
+    GLint viewProjection = -1, lightViewProjection = -1, faceAxis = -1, lightDirection = -1,
+          lightColor = -1, ambient = -1, baseMap = -1, shadowMap = -1, shadowStrength = -1,
+          shadowTexel = -1, shadows = -1;
+    GLint shadowLightViewProjection = -1;
+};
+
+GlRenderBackend::GlRenderBackend(int shadowMapResolution)
+    : shadowResolution_(std::clamp(shadowMapResolution, 256, 8192)) {}
+
+GlRenderBackend::~GlRenderBackend() {
+    Release();
+}
+
+void GlRenderBackend::SetShadowMapResolution(int resolution) {
+    shadowResolution_ = std::clamp(resolution, 256, 8192);
+}
+
+bool GlRenderBackend::Initialize() {
+    tried_ = true;
+    if (SDL_GL_GetCurrentContext() == nullptr) {
+        Log::Error("[GlRenderBackend.Initialize] no current GL context; nothing will be drawn");
+        return false;
+    }
+    gles_ = !epoxy_is_desktop_gl();
+    programs_ = std::make_unique<Programs>();
+    programs_->lit = Link(gles_, kLitVertex, kLitFragment, "lit");
+    programs_->shadow = Link(gles_, kShadowVertex, kShadowFragment, "shadow");
+    if (programs_->lit == 0 || programs_->shadow == 0) {
+        return false;
+    }
+    Programs& p = *programs_;
+    p.viewProjection = glGetUniformLocation(p.lit, "uViewProjection");
+    p.lightViewProjection = glGetUniformLocation(p.lit, "uLightViewProjection");
+    p.faceAxis = glGetUniformLocation(p.lit, "uFaceAxis");
+    p.lightDirection = glGetUniformLocation(p.lit, "uLightDirection");
+    p.lightColor = glGetUniformLocation(p.lit, "uLightColor");
+    p.ambient = glGetUniformLocation(p.lit, "uAmbient");
+    p.baseMap = glGetUniformLocation(p.lit, "uBaseMap");
+    p.shadowMap = glGetUniformLocation(p.lit, "uShadowMap");
+    p.shadowStrength = glGetUniformLocation(p.lit, "uShadowStrength");
+    p.shadowTexel = glGetUniformLocation(p.lit, "uShadowTexel");
+    p.shadows = glGetUniformLocation(p.lit, "uShadows");
+    p.shadowLightViewProjection = glGetUniformLocation(p.shadow, "uLightViewProjection");
+
+    glGenBuffers(1, &instanceBuffer_);
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        Log::Error(
+            Format("[GlRenderBackend.Initialize] GL error {0}", static_cast<unsigned>(error)));
+        return false;
+    }
+    Log::Info(Format("[GlRenderBackend.Initialize] {0}",
+                     reinterpret_cast<const char*>(glGetString(GL_VERSION))));
+    return true;
+}
+
+void GlRenderBackend::Release() {
+    if (!ready_ || SDL_GL_GetCurrentContext() == nullptr) {
+        return;
+    }
+    for (auto& [id, mesh] : meshes_) {
+        glDeleteVertexArrays(1, &mesh->vao);
+        glDeleteBuffers(5, mesh->buffers);
+    }
+    meshes_.clear();
+    for (auto& [id, texture] : textures_) {
+        glDeleteTextures(1, &texture->name);
+    }
+    textures_.clear();
+    glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteTextures(1, &whiteTexture_);
+    glDeleteTextures(1, &shadowTexture_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteProgram(programs_->lit);
+    glDeleteProgram(programs_->shadow);
+    ready_ = false;
+}
+
+void GlRenderBackend::BeginFrame(int /*width*/, int /*height*/) {
+    if (!tried_) {
+        ready_ = Initialize();
+    }
+}
+
+GlRenderBackend::GpuMesh* GlRenderBackend::Upload(const std::shared_ptr<Mesh>& mesh) {
+    auto& slot = meshes_[mesh->Id()];
+    if (slot && slot->version == mesh->Version()) {
+        return slot.get();
+    }
+    if (!slot) {
+        slot = std::make_unique<GpuMesh>();
+        glGenVertexArrays(1, &slot->vao);
+        glGenBuffers(5, slot->buffers);
+    }
+    GpuMesh& g = *slot;
+    g.version = mesh->Version();
+    g.source = mesh;
+    g.hasNormals = !mesh->Normals().empty();
+    g.hasUvs = !mesh->Uvs().empty();
+    g.hasColors = !mesh->Colors().empty();
+    glBindVertexArray(g.vao);
+    auto attribute = [](GLuint buffer, GLuint location, GLint size, const void* data,
+                        size_t bytes) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, 0, nullptr);
+    };
+    attribute(g.buffers[0], 0, 3, mesh->Vertices().data(),
+              mesh->Vertices().size() * sizeof(Vector3));
+    if (g.hasNormals) {
+        attribute(g.buffers[1], 1, 3, mesh->Normals().data(),
+                  mesh->Normals().size() * sizeof(Vector3));
+    } else {
+        glDisableVertexAttribArray(1);
+    }
+    if (g.hasUvs) {
+        attribute(g.buffers[2], 2, 2, mesh->Uvs().data(), mesh->Uvs().size() * sizeof(Vector2));
+    } else {
+        glDisableVertexAttribArray(2);
+    }
+    if (g.hasColors) {
+        attribute(g.buffers[3], 3, 4, mesh->Colors().data(), mesh->Colors().size() * sizeof(Color));
+    } else {
+        glDisableVertexAttribArray(3);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(4 + column);
+        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(sizeof(Vector4) * column));
+        glVertexAttribDivisor(4 + column, 1);
+    }
+    const size_t colours[3] = {offsetof(InstanceData, baseColor), offsetof(InstanceData, sideColor),
+                               offsetof(InstanceData, emissionColor)};
+    for (GLuint i = 0; i < 3; ++i) {
+        glEnableVertexAttribArray(8 + i);
+        glVertexAttribPointer(8 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(colours[i]));
+        glVertexAttribDivisor(8 + i, 1);
+    }
+    const std::vector<std::uint32_t> indices = mesh->Triangles();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.buffers[4]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    g.subMeshes.clear();
+    size_t offset = 0;
+    for (int s = 0; s < mesh->SubMeshCount(); ++s) {
+        const size_t count = mesh->GetTriangles(s).size();
+        g.subMeshes.emplace_back(offset * sizeof(std::uint32_t), static_cast<GLsizei>(count));
+        offset += count;
+    }
+    return &g;
+}
+
+unsigned GlRenderBackend::TextureFor(const std::shared_ptr<Texture2D>& texture) {
+    if (!texture) {
+        return whiteTexture_;
+    }
+    auto& slot = textures_[texture->Id()];
+    if (slot && slot->version == texture->Version()) {
+        return slot->name;
+    }
+    if (!slot) {
+        slot = std::make_unique<GpuTexture>();
+        glGenTextures(1, &slot->name);
+    }
+    slot->version = texture->Version();
+    slot->source = texture;
+    glBindTexture(GL_TEXTURE_2D, slot->name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->Pixels().data());
+    const GLint filter = texture->Filter() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    const GLint wrap = texture->Wrap() == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return slot->name;
+}
+
+void GlRenderBackend::EnsureShadowTarget() {
+    if (shadowFbo_ != 0 && shadowTargetResolution_ == shadowResolution_) {
+        return;
+    }
+    if (shadowFbo_ == 0) {
+        glGenFramebuffers(1, &shadowFbo_);
+        glGenTextures(1, &shadowTexture_);
+    }
+    shadowTargetResolution_ = shadowResolution_;
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowResolution_, shadowResolution_, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("[GlRenderBackend.EnsureShadowTarget] the shadow map framebuffer is incomplete");
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+int GlRenderBackend::DrawBatchInstances(const DrawBatch& batch, bool shadowPass) {
+    if (!batch.mesh || batch.instances.empty()) {
+        return 0;
+    }
+    GpuMesh* g = Upload(batch.mesh);
+    if (batch.subMesh < 0 || static_cast<size_t>(batch.subMesh) >= g->subMeshes.size()) {
+        return 0;
+    }
+    const auto [offset, count] = g->subMeshes[static_cast<size_t>(batch.subMesh)];
+    if (count == 0) {
+        return 0;
+    }
+    glBindVertexArray(g->vao);
+    if (!shadowPass) {
+        // Constant values stand in for attributes the mesh lacks.
+        if (!g->hasNormals) {
+            glVertexAttrib3f(1, 0.0f, 1.0f, 0.0f);
+        }
+        if (!g->hasUvs) {
+            glVertexAttrib2f(2, 0.0f, 0.0f);
+        }
+        if (!g->hasColors) {
+            glVertexAttrib4f(3, 1.0f, 1.0f, 1.0f, 1.0f);
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(batch.instances.size() * sizeof(InstanceData)),
+                 batch.instances.data(), GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(offset),
+                            static_cast<GLsizei>(batch.instances.size()));
+    return 1;
+}
+
+BackendStats GlRenderBackend::RenderView(const ViewData& view,
+                                         const std::vector<DrawBatch>& batches) {
+    BackendStats stats;
+    if (!ready_) {
+        return stats;
+    }
+    for (const DrawBatch& batch : batches) {
+        stats.instances += static_cast<int>(batch.instances.size());
+    }
+    Programs& p = *programs_;
+
+    // Shadow pass: an orthographic view along the light that encloses everything drawn.
+    Matrix4x4 lightViewProjection{1.0f};
+    const bool shadows = view.light.enabled && view.light.shadows && !batches.empty();
+    if (shadows) {
+        EnsureShadowTarget();
+        const Vector3 centre = (view.sceneMin + view.sceneMax) * 0.5f;
+        const float radius = std::max(glm::length(view.sceneMax - view.sceneMin) * 0.5f, 0.5f);
+        const Vector3 direction = Vec3::Normalized(view.light.direction);
+        const Vector3 up = std::abs(direction.y) > 0.99f ? Vec3::Forward : Vec3::Up;
+        const Matrix4x4 lightView = glm::lookAtLH(centre - direction * radius * 2.0f, centre, up);
+        const Matrix4x4 lightProjection =
+            glm::orthoLH_NO(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f);
+        lightViewProjection = lightProjection * lightView;
+
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, shadowResolution_, shadowResolution_);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        glUseProgram(p.shadow);
+        glUniformMatrix4fv(p.shadowLightViewProjection, 1, GL_FALSE,
+                           glm::value_ptr(lightViewProjection));
+        for (const DrawBatch& batch : batches) {
+            if (batch.castShadows) {
+                stats.drawCalls += DrawBatchInstances(batch, true);
+            }
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, view.width, view.height);
+    glDepthMask(GL_TRUE);
+    if (view.clearFlags == CameraClearFlags::SolidColor) {
+        glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (view.clearFlags == CameraClearFlags::Depth) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Front faces wind clockwise in the engine's left-handed frame.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+
+    glUseProgram(p.lit);
+    const Matrix4x4 viewProjection = view.projection * view.view;
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(p.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    const Vector3 direction =
+        view.light.enabled ? Vec3::Normalized(view.light.direction) : Vec3::Down;
+    const Color light = view.light.enabled ? view.light.color * view.light.intensity : Color::Black;
+    glUniform3f(p.lightDirection, direction.x, direction.y, direction.z);
+    glUniform3f(p.lightColor, light.r, light.g, light.b);
+    glUniform3f(p.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
+    glUniform1i(p.shadows, shadows ? 1 : 0);
+    glUniform1f(p.shadowStrength, view.light.shadowStrength);
+    glUniform1f(p.shadowTexel, 1.0f / static_cast<float>(shadowResolution_));
+    glUniform1i(p.baseMap, 0);
+    glUniform1i(p.shadowMap, 1);
+    glActiveTexture(GL_TEXTURE1);
+    // A sampler2DShadow must see a depth texture even when shadows are off.
+    if (shadowTexture_ == 0) {
+        EnsureShadowTarget();
+    }
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+
+    // Opaque batches first, then blended ones in their given order.
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool blended = pass == 1;
+        if (blended) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        for (const DrawBatch& batch : batches) {
+            if (IsTransparent(batch) != blended) {
+                continue;
+            }
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, TextureFor(batch.baseMap));
+            glUniform3f(p.faceAxis, batch.faceAxis.x, batch.faceAxis.y, batch.faceAxis.z);
+            stats.drawCalls += DrawBatchInstances(batch, false);
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        static bool reported = false;
+        if (!reported) {
+            reported = true;
+            Log::Error(
+                Format("[GlRenderBackend.RenderView] GL error {0}", static_cast<unsigned>(error)));
+        }
+    }
+    return stats;
+}
+
+void GlRenderBackend::EndFrame() {
+    if (!ready_) {
+        return;
+    }
+    // GPU copies of meshes and textures that nobody holds any more.
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second->source.expired()) {
+            glDeleteVertexArrays(1, &it->second->vao);
+            glDeleteBuffers(5, it->second->buffers);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->source.expired()) {
+            glDeleteTextures(1, &it->second->name);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/RenderBackend.h"
+
+namespace platform {
+
+// Draws through OpenGL 3.3 core or OpenGL ES 3.0 (whichever context is current when the first
+// frame starts): one lit shader that gives faces "_BaseColor" and sides "_SideColor", adds
+// "_EmissionColor", and darkens what the main light's shadow map hides. Each batch is one
+// instanced draw call. GPU copies of meshes and textures are made on first use, remade when
+// their version changes and freed once the mesh or texture is gone.
+class GlRenderBackend final : public RenderBackend {
+  public:
+    explicit GlRenderBackend(int shadowMapResolution = 2048);
+    ~GlRenderBackend() override;
+    GlRenderBackend(const GlRenderBackend&) = delete;
+    GlRenderBackend& operator=(const GlRenderBackend&) = delete;
+
+    const char* Name() const override { return "gl"; }
+    void BeginFrame(int width, int height) override;
+    BackendStats RenderView(const ViewData& view, const std::vector<DrawBatch>& batches) override;
+    void EndFrame() override;
+
+    // False when no context was current or the shaders did not build (logged once).
+    bool Ready() const { return ready_; }
+    void SetShadowMapResolution(int resolution);
+
+  private:
+    struct GpuMesh;
+    struct GpuTexture;
+    struct Programs;
+
+    bool Initialize();
+    void Release();
+    GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
+    unsigned TextureFor(const std::shared_ptr<Texture2D>& texture);
+    void EnsureShadowTarget();
+    int DrawBatchInstances(const DrawBatch& batch, bool shadowPass);
+
+    bool tried_ = false;
+    bool ready_ = false;
+    bool gles_ = false;
+    int shadowResolution_;
+    int shadowTargetResolution_ = 0;
+    std::unique_ptr<Programs> programs_;
+    std::unordered_map<std::uint64_t, std::unique_ptr<GpuMesh>> meshes_;
+    std::unordered_map<std::uint64_t, std::unique_ptr<GpuTexture>> textures_;
+    unsigned instanceBuffer_ = 0;
+    unsigned whiteTexture_ = 0;
+    unsigned shadowFbo_ = 0;
+    unsigned shadowTexture_ = 0;
+    std::vector<InstanceData> scratch_;
+};
+
+}  // namespace platform

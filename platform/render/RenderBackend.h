@@ -1,0 +1,88 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/math/Color.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Texture.h"
+
+namespace platform {
+
+// One copy of a mesh in a batch: where it is and the colours it gets after overrides.
+struct InstanceData {
+    Matrix4x4 model{1.0f};
+    Vector4 baseColor{1.0f};
+    Vector4 sideColor{1.0f};
+    Vector4 emissionColor{0.0f};
+};
+
+// Copies of one sub-mesh with one material and the same non-colour properties: one draw call.
+struct DrawBatch {
+    std::shared_ptr<Mesh> mesh;
+    int subMesh = 0;
+    std::shared_ptr<Material> material;
+    std::shared_ptr<Texture2D> baseMap;  // null: plain white
+    Vector3 faceAxis{0.0f, 1.0f, 0.0f};
+    bool castShadows = true;
+    std::vector<InstanceData> instances;
+};
+
+struct LightData {
+    bool enabled = false;
+    Vector3 direction{0.0f, -1.0f, 0.0f};  // the way the light travels
+    Color color = Color::White;
+    float intensity = 1.0f;
+    bool shadows = false;
+    float shadowStrength = 0.6f;
+};
+
+// What one camera sees, ready for a backend.
+struct ViewData {
+    Matrix4x4 view{1.0f};
+    Matrix4x4 projection{1.0f};
+    Vector3 cameraPosition{0.0f};
+    Vector3 cameraForward{0.0f, 0.0f, 1.0f};
+    float nearPlane = 0.3f;
+    float farPlane = 1000.0f;
+    int width = 1;
+    int height = 1;
+    CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
+    Color clearColor = Color::Black;
+    Color ambient{0.4f, 0.4f, 0.45f, 1.0f};
+    LightData light;
+    // World-space box around everything drawn, for fitting the shadow map.
+    Vector3 sceneMin{0.0f};
+    Vector3 sceneMax{0.0f};
+};
+
+struct BackendStats {
+    int drawCalls = 0;
+    int instances = 0;
+};
+
+// Draws views. The null backend draws nothing; the GL backend needs a current context.
+class RenderBackend {
+  public:
+    virtual ~RenderBackend() = default;
+    virtual const char* Name() const = 0;
+    // Once per frame before the first view.
+    virtual void BeginFrame(int /*width*/, int /*height*/) {}
+    // Clears as asked, then draws each batch (a shadow pass first when the light casts them).
+    virtual BackendStats RenderView(const ViewData& view,
+                                    const std::vector<DrawBatch>& batches) = 0;
+    virtual void EndFrame() {}
+};
+
+// Counts what a GPU backend would issue: one draw call per batch, and one more per
+// shadow-casting batch when the light has shadows.
+class NullRenderBackend final : public RenderBackend {
+  public:
+    const char* Name() const override { return "null"; }
+    BackendStats RenderView(const ViewData& view, const std::vector<DrawBatch>& batches) override;
+};
+
+}  // namespace platform

@@ -1,0 +1,225 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "platform/render/Screen.h"
+
+namespace platform {
+
+namespace {
+template <class T>
+void AddOnce(std::vector<T*>& list, T* item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) {
+        list.push_back(item);
+    }
+}
+template <class T>
+void RemoveItem(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+// Colour and non-colour values after the material, then the renderer's block, then the slot's.
+struct Resolved {
+    InstanceData instance;
+    std::shared_ptr<Texture2D> baseMap;
+    Vector3 faceAxis{0.0f, 1.0f, 0.0f};
+};
+
+void Apply(const PropertySet& set, Resolved& r) {
+    set.TryGetVector(ShaderProperty::BaseColor(), r.instance.baseColor);
+    set.TryGetVector(ShaderProperty::SideColor(), r.instance.sideColor);
+    set.TryGetVector(ShaderProperty::EmissionColor(), r.instance.emissionColor);
+    std::shared_ptr<Texture2D> texture;
+    if (set.TryGetTexture(ShaderProperty::BaseMap(), texture)) {
+        r.baseMap = texture;
+    }
+    Vector4 axis;
+    if (set.TryGetVector(ShaderProperty::FaceAxis(), axis)) {
+        r.faceAxis = Vector3(axis);
+    }
+}
+}  // namespace
+
+BackendStats NullRenderBackend::RenderView(const ViewData& view,
+                                           const std::vector<DrawBatch>& batches) {
+    BackendStats stats;
+    for (const DrawBatch& batch : batches) {
+        ++stats.drawCalls;
+        if (view.light.enabled && view.light.shadows && batch.castShadows) {
+            ++stats.drawCalls;
+        }
+        stats.instances += static_cast<int>(batch.instances.size());
+    }
+    return stats;
+}
+
+RenderSystem::RenderSystem(Scene& scene)
+    : scene_(scene), backend_(std::make_unique<NullRenderBackend>()) {}
+
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
+    backend_ = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();
+}
+
+void RenderSystem::Add(Renderer* renderer) {
+    AddOnce(renderers_, renderer);
+}
+void RenderSystem::Remove(Renderer* renderer) {
+    RemoveItem(renderers_, renderer);
+}
+void RenderSystem::Add(Camera* camera) {
+    AddOnce(cameras_, camera);
+}
+void RenderSystem::Remove(Camera* camera) {
+    RemoveItem(cameras_, camera);
+}
+void RenderSystem::Add(Light* light) {
+    AddOnce(lights_, light);
+}
+void RenderSystem::Remove(Light* light) {
+    RemoveItem(lights_, light);
+}
+
+Camera* RenderSystem::MainCamera() const {
+    for (Camera* c : cameras_) {
+        if (c->IsActiveAndEnabled() && c->GetGameObject().CompareTag("MainCamera")) {
+            return c;
+        }
+    }
+    for (Camera* c : cameras_) {
+        if (c->IsActiveAndEnabled()) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<Camera*> RenderSystem::SortedCameras() const {
+    std::vector<Camera*> sorted;
+    for (Camera* c : cameras_) {
+        if (c->IsActiveAndEnabled()) {
+            sorted.push_back(c);
+        }
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+    return sorted;
+}
+
+Light* RenderSystem::MainLight() const {
+    for (Light* l : lights_) {
+        if (l->IsActiveAndEnabled()) {
+            return l;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<DrawBatch> RenderSystem::BuildBatches(const Camera& /*camera*/) const {
+    using Key =
+        std::tuple<std::uint64_t, int, std::uint64_t, const Texture2D*, float, float, float, bool>;
+    std::vector<DrawBatch> batches;
+    std::map<Key, size_t> index;
+    for (Renderer* renderer : renderers_) {
+        if (!renderer->IsActiveAndEnabled()) {
+            continue;
+        }
+        std::shared_ptr<Mesh> mesh = renderer->DrawnMesh();
+        if (!mesh || mesh->VertexCount() == 0) {
+            continue;
+        }
+        const Matrix4x4& model = renderer->GetTransform().LocalToWorldMatrix();
+        const auto& materials = renderer->SharedMaterials();
+        const int slots = std::min(mesh->SubMeshCount(), static_cast<int>(materials.size()));
+        for (int slot = 0; slot < slots; ++slot) {
+            const std::shared_ptr<Material>& material = materials[static_cast<size_t>(slot)];
+            if (!material || mesh->GetTriangles(slot).empty()) {
+                continue;
+            }
+            Resolved r;
+            r.instance.model = model;
+            Apply(material->Properties(), r);
+            Apply(renderer->WholePropertyBlock().Properties(), r);
+            if (const MaterialPropertyBlock* block = renderer->SlotPropertyBlock(slot)) {
+                Apply(block->Properties(), r);
+            }
+            const bool cast = renderer->CastShadows();
+            const Key key{mesh->Id(),   slot,         material->Id(), r.baseMap.get(),
+                          r.faceAxis.x, r.faceAxis.y, r.faceAxis.z,   cast};
+            auto found = instancing_ ? index.find(key) : index.end();
+            if (found == index.end()) {
+                DrawBatch batch;
+                batch.mesh = mesh;
+                batch.subMesh = slot;
+                batch.material = material;
+                batch.baseMap = r.baseMap;
+                batch.faceAxis = r.faceAxis;
+                batch.castShadows = cast;
+                batches.push_back(std::move(batch));
+                found = index.emplace(key, batches.size() - 1).first;
+            }
+            batches[found->second].instances.push_back(r.instance);
+        }
+    }
+    return batches;
+}
+
+ViewData RenderSystem::BuildView(const Camera& camera,
+                                 const std::vector<DrawBatch>& batches) const {
+    ViewData view;
+    view.width = camera.PixelWidth();
+    view.height = camera.PixelHeight();
+    view.view = camera.WorldToCameraMatrix();
+    view.projection = camera.ProjectionMatrix();
+    view.cameraPosition = camera.GetTransform().Position();
+    view.cameraForward = camera.GetTransform().Forward();
+    view.nearPlane = camera.NearClipPlane();
+    view.farPlane = camera.FarClipPlane();
+    view.clearFlags = camera.ClearFlags();
+    view.clearColor = camera.BackgroundColor();
+    view.ambient = ambient_;
+    if (const Light* light = MainLight()) {
+        view.light.enabled = true;
+        view.light.direction = Vec3::Normalized(light->Direction());
+        view.light.color = light->GetColor();
+        view.light.intensity = light->Intensity();
+        view.light.shadows = light->Shadows() != LightShadows::None;
+        view.light.shadowStrength = light->ShadowStrength();
+    }
+    bool first = true;
+    for (const DrawBatch& batch : batches) {
+        const Bounds& local = batch.mesh->GetBounds();
+        for (const InstanceData& instance : batch.instances) {
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vector3 sign{(corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                                   (corner & 4) ? 1.0f : -1.0f};
+                const Vector3 p =
+                    Vector3(instance.model * Vector4(local.center + local.Extents() * sign, 1.0f));
+                view.sceneMin = first ? p : glm::min(view.sceneMin, p);
+                view.sceneMax = first ? p : glm::max(view.sceneMax, p);
+                first = false;
+            }
+        }
+    }
+    return view;
+}
+
+void RenderSystem::Render() {
+    stats_ = RenderStats{};
+    backend_->BeginFrame(Screen::Width(), Screen::Height());
+    for (Camera* camera : SortedCameras()) {
+        const std::vector<DrawBatch> batches = BuildBatches(*camera);
+        const ViewData view = BuildView(*camera, batches);
+        const BackendStats drawn = backend_->RenderView(view, batches);
+        ++stats_.cameras;
+        stats_.batches += static_cast<int>(batches.size());
+        stats_.instances += drawn.instances;
+        stats_.drawCalls += drawn.drawCalls;
+    }
+    backend_->EndFrame();
+}
+
+}  // namespace platform

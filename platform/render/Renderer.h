@@ -1,0 +1,86 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/math/Bounds.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace platform {
+
+// The base of everything drawn with materials: a list of materials, one per sub-mesh slot,
+// either shared with other renderers or this renderer's own copies, and property overrides for
+// the whole renderer or per material slot.
+class Renderer : public Component {
+  public:
+    const std::vector<std::shared_ptr<Material>>& SharedMaterials() const { return materials_; }
+    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
+    std::shared_ptr<Material> SharedMaterial() const;
+    void SetSharedMaterial(std::shared_ptr<Material> material);
+
+    // The first call replaces every shared material by a copy that only this renderer uses;
+    // later calls return the same copies.
+    const std::vector<std::shared_ptr<Material>>& GetMaterials();
+    std::shared_ptr<Material> GetMaterial();
+    // Copies each material, so later changes to them affect this renderer only.
+    void SetMaterials(const std::vector<std::shared_ptr<Material>>& materials);
+    void SetMaterial(const std::shared_ptr<Material>& material);
+    bool OwnsMaterials() const { return ownsMaterials_; }
+
+    // Whole-renderer overrides; an empty block removes them.
+    void SetPropertyBlock(const MaterialPropertyBlock& block);
+    // Overrides for one material slot, applied after the whole-renderer ones.
+    void SetPropertyBlock(const MaterialPropertyBlock& block, int materialIndex);
+    // Copies the overrides into `block` (cleared when there are none).
+    void GetPropertyBlock(MaterialPropertyBlock& block) const;
+    void GetPropertyBlock(MaterialPropertyBlock& block, int materialIndex) const;
+    bool HasPropertyBlock() const;
+    const MaterialPropertyBlock& WholePropertyBlock() const { return block_; }
+    // Null when the slot has no overrides of its own.
+    const MaterialPropertyBlock* SlotPropertyBlock(int materialIndex) const;
+
+    bool CastShadows() const { return castShadows_; }
+    void SetCastShadows(bool cast) { castShadows_ = cast; }
+
+    // The mesh this renderer draws, or null.
+    virtual std::shared_ptr<Mesh> DrawnMesh() const { return nullptr; }
+    // The drawn mesh's bounds in world space.
+    Bounds WorldBounds() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    friend class RenderSystem;
+    std::vector<std::shared_ptr<Material>> materials_;
+    MaterialPropertyBlock block_;
+    std::vector<MaterialPropertyBlock> slotBlocks_;
+    std::vector<bool> slotHasBlock_;
+    bool ownsMaterials_ = false;
+    bool castShadows_ = true;
+    int registryIndex_ = -1;
+};
+
+// Holds the mesh that a MeshRenderer on the same object draws.
+class MeshFilter final : public Component {
+  public:
+    const std::shared_ptr<Mesh>& SharedMesh() const { return mesh_; }
+    void SetSharedMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+    // The first call replaces a shared mesh by a copy only this filter uses.
+    std::shared_ptr<Mesh> GetMesh();
+    void SetMesh(std::shared_ptr<Mesh> mesh);
+
+  private:
+    std::shared_ptr<Mesh> mesh_;
+    bool ownsMesh_ = false;
+};
+
+// Draws the MeshFilter's mesh of its object, sub-mesh i with material slot i; sub-meshes
+// without a material slot are not drawn.
+class MeshRenderer final : public Renderer {
+  public:
+    std::shared_ptr<Mesh> DrawnMesh() const override;
+};
+
+}  // namespace platform

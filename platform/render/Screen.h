@@ -1,0 +1,20 @@
+#pragma once
+
+namespace platform {
+
+// The size of the surface the game draws to, in pixels, and the display's reported density.
+// The window keeps it current; headless runs keep the portrait default.
+class Screen {
+  public:
+    static int Width();
+    static int Height();
+    // Dots per inch as the display reports it; 0 when it reports nothing.
+    static float Dpi();
+
+    static void SetSize(int width, int height);
+    static void SetDpi(float dpi);
+    // Back to 540 x 960 and no reported dpi.
+    static void Reset();
+};
+
+}  // namespace platform

@@ -1,0 +1,221 @@
+// Real frames rendered by the GL backend in an off-screen SDL window, read back from PNG.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include "platform/app/Screenshot.h"
+#include "platform/app/Window.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlRenderBackend.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+
+namespace platform {
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+class Image {
+  public:
+    explicit Image(const std::string& path) {
+        data_ = stbi_load(path.c_str(), &width_, &height_, &channels_, 4);
+    }
+    ~Image() { stbi_image_free(data_); }
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+    bool Loaded() const { return data_ != nullptr; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // From the top left, as the PNG stores it.
+    Pixel At(int x, int y) const {
+        const unsigned char* p = data_ + (static_cast<size_t>(y) * width_ + x) * 4;
+        return {p[0], p[1], p[2]};
+    }
+    int Alpha(int x, int y) const { return data_[(static_cast<size_t>(y) * width_ + x) * 4 + 3]; }
+
+  private:
+    unsigned char* data_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    int channels_ = 0;
+};
+
+bool RedDominant(const Pixel& p) {
+    return p.r > p.g + 60 && p.r > p.b + 60;
+}
+bool GreenDominant(const Pixel& p) {
+    return p.g > p.r + 60 && p.g > p.b + 60;
+}
+
+// Desktop GL 3.3 core and OpenGL ES 3.0 draw the same frames.
+class ScreenshotTest : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        LogCapture quiet;
+        WindowOptions options;
+        options.width = 270;
+        options.height = 480;
+        options.hidden = true;
+        options.highDpi = false;
+        options.preferGles = GetParam();
+        if (!window.Open(options)) {
+            GTEST_SKIP() << "no OpenGL context could be created (SDL video driver "
+                         << (std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "")
+                         << "); screenshot tests need Mesa or a GPU";
+        }
+        const char* keep = std::getenv("SINKHOLE_SCREENSHOT_DIR");
+        keepFiles = keep != nullptr;
+        directory = keep != nullptr ? std::filesystem::path(keep)
+                                    : std::filesystem::temp_directory_path() /
+                                          ("sinkhole-screens-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(directory);
+        if (window.IsGles() != GetParam()) {
+            GTEST_SKIP() << (GetParam() ? "no OpenGL ES 3.0 context" : "no desktop GL context")
+                         << " on this machine; the other kind was made";
+        }
+    }
+
+    void TearDown() override {
+        window.Close();
+        Screen::Reset();
+        if (!keepFiles && !directory.empty()) {
+            std::filesystem::remove_all(directory);
+        }
+    }
+
+    // A camera looking down at 60 degrees at the top of a 2-unit cube standing on a ground plane.
+    void BuildScene(Scene& scene) {
+        auto* system = scene.GetOrAddSystem<RenderSystem>();
+        system->SetBackend(std::make_unique<GlRenderBackend>(1024));
+
+        GameObject* cam = scene.CreateObject("Main Camera");
+        cam->SetTag("MainCamera");
+        camera = cam->AddComponent<Camera>();
+        camera->SetBackgroundColor(clearColor);
+        cam->GetTransform().SetPosition({0.0f, 10.66f, -5.0f});
+        cam->GetTransform().SetEulerAngles({60.0f, 0.0f, 0.0f});
+
+        GameObject* sun = scene.CreateObject("Sun");
+        sun->AddComponent<Light>();
+        sun->GetTransform().SetEulerAngles({50.0f, -30.0f, 0.0f});
+
+        auto groundMaterial = std::make_shared<Material>("Ground");
+        groundMaterial->SetColor("_BaseColor", Color(0.75f, 0.75f, 0.7f));
+        groundMaterial->SetColor("_SideColor", Color(0.75f, 0.75f, 0.7f));
+        GameObject* ground = scene.CreateObject("Ground");
+        ground->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreatePlane(10.0f));
+        ground->AddComponent<MeshRenderer>()->SetSharedMaterial(groundMaterial);
+
+        auto blockMaterial = std::make_shared<Material>("Block");
+        blockMaterial->SetColor("_BaseColor", Color(0.95f, 0.15f, 0.1f));
+        blockMaterial->SetColor("_SideColor", Color(0.1f, 0.85f, 0.2f));
+        GameObject* cube = scene.CreateObject("Cube");
+        cube->GetTransform().SetPosition({0.0f, 1.0f, 0.0f});
+        cube->GetTransform().SetLocalScale({2.0f, 2.0f, 2.0f});
+        cube->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreateCube());
+        cube->AddComponent<MeshRenderer>()->SetSharedMaterial(blockMaterial);
+    }
+
+    std::string Shoot(Scene& scene, const std::string& name) {
+        scene.RunFrame(0.02f);
+        const std::string path = (directory / ((GetParam() ? "gles-" : "gl-") + name)).string();
+        EXPECT_TRUE(Screenshot::SavePng(path));
+        window.Swap();
+        return path;
+    }
+
+    Window window;
+    Camera* camera = nullptr;
+    Color clearColor{0.1f, 0.2f, 0.6f, 1.0f};
+    std::filesystem::path directory;
+    bool keepFiles = false;
+};
+
+TEST_P(ScreenshotTest, CubeFacesAndSidesShowTheirColoursOverTheClearColour) {
+    Scene scene;
+    BuildScene(scene);
+    const std::string path = Shoot(scene, "cube.png");
+
+    Image image(path);
+    ASSERT_TRUE(image.Loaded()) << path;
+    EXPECT_EQ(image.Width(), 270);
+    EXPECT_EQ(image.Height(), 480);
+    EXPECT_EQ(Screen::Width(), 270);
+
+    // The cube's top is under the screen centre: "_BaseColor".
+    const int cx = image.Width() / 2;
+    const int cy = image.Height() / 2;
+    int red = 0;
+    for (int dy = -4; dy <= 4; ++dy) {
+        for (int dx = -4; dx <= 4; ++dx) {
+            red += RedDominant(image.At(cx + dx, cy + dy)) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(red, 81) << "centre " << image.At(cx, cy).r << "," << image.At(cx, cy).g << ","
+                       << image.At(cx, cy).b;
+
+    // Its front side, facing the camera below the top, takes "_SideColor".
+    bool green = false;
+    for (int y = cy; y < image.Height() && !green; ++y) {
+        green = GreenDominant(image.At(cx, y));
+    }
+    EXPECT_TRUE(green);
+
+    // Beyond the ground's far edge the camera sees only the clear colour; alpha is opaque.
+    const Pixel corner = image.At(2, 2);
+    EXPECT_NEAR(corner.r, 26, 3);
+    EXPECT_NEAR(corner.g, 51, 3);
+    EXPECT_NEAR(corner.b, 153, 3);
+    EXPECT_EQ(image.Alpha(2, 2), 255);
+    EXPECT_EQ(scene.GetSystem<RenderSystem>()->LastFrameStats().drawCalls, 4);  // 2 + shadows
+}
+
+TEST_P(ScreenshotTest, PropertyBlocksAndEmissionRecolourOneInstance) {
+    Scene scene;
+    BuildScene(scene);
+    // A second cube to the right with the same material, tinted blue through its overrides.
+    GameObject* twin = scene.CreateObject("Twin");
+    twin->GetTransform().SetPosition({3.0f, 1.0f, 0.0f});
+    twin->GetTransform().SetLocalScale({2.0f, 2.0f, 2.0f});
+    twin->AddComponent<MeshFilter>()->SetSharedMesh(
+        scene.Find("Cube")->GetComponent<MeshFilter>()->SharedMesh());
+    auto* renderer = twin->AddComponent<MeshRenderer>();
+    renderer->SetSharedMaterial(scene.Find("Cube")->GetComponent<MeshRenderer>()->SharedMaterial());
+    MaterialPropertyBlock block;
+    block.SetColor("_BaseColor", Color(0.0f, 0.0f, 0.3f));
+    block.SetColor("_EmissionColor", Color(0.0f, 0.0f, 0.6f));
+    renderer->SetPropertyBlock(block);
+
+    const std::string path = Shoot(scene, "twin.png");
+    Image image(path);
+    ASSERT_TRUE(image.Loaded());
+    const Vector3 top = camera->WorldToScreenPoint({3.0f, 2.0f, 0.3f});
+    const Pixel p = image.At(static_cast<int>(top.x), image.Height() - 1 - static_cast<int>(top.y));
+    EXPECT_GT(p.b, 200) << p.r << "," << p.g << "," << p.b;  // emission lifts it past lighting
+    EXPECT_LT(p.r, 60);
+    EXPECT_TRUE(RedDominant(image.At(image.Width() / 2, image.Height() / 2)));
+    // Both cubes share one instanced draw call (plus one in the shadow pass).
+    const RenderStats& stats = scene.GetSystem<RenderSystem>()->LastFrameStats();
+    EXPECT_EQ(stats.batches, 2);
+    EXPECT_EQ(stats.instances, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, ScreenshotTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& paramInfo) {
+                             return paramInfo.param ? "Gles30" : "GlCore33";
+                         });
+
+}  // namespace
+}  // namespace platform
