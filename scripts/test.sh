@@ -12,5 +12,9 @@ BUILD_DIR=build BUILD_TYPE=RelWithDebInfo bash scripts/build.sh -DSINKHOLE_WERRO
 # Sanitizers: benchmarks are left out of this build to keep it short.
 BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/build.sh -DSINKHOLE_WERROR=ON \
   -DSINKHOLE_SANITIZE=ON -DSINKHOLE_BENCH=OFF
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j "$jobs")
+# Mesa's GL driver leaks a little when it is unloaded at exit, from frames that can no longer be
+# named, so tests that open a GL context (named *Screenshot*) run without the leak check; they are
+# still checked for memory errors.
+(cd build-asan && export UBSAN_OPTIONS=print_stacktrace=1 &&
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --output-on-failure -j "$jobs" -E Screenshot &&
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest --output-on-failure -j "$jobs" -R Screenshot)
