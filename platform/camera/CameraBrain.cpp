@@ -25,7 +25,10 @@ void CameraBrain::LateUpdate() {
 }
 
 void CameraBrain::Switch(VirtualCamera* incoming, VirtualCamera* outgoing) {
-    const bool canBlend = hasState_ && incoming != nullptr && _defaultBlend.Time > 0.0f;
+    // A destroyed outgoing camera still blends out from its last state; after a stretch with no
+    // live camera at all the next one cuts in.
+    const bool canBlend =
+        hasState_ && incoming != nullptr && active_.WasSet() && _defaultBlend.Time > 0.0f;
     if (canBlend) {
         // Mid-blend the blend so far is the new starting point, so the view never jumps.
         blendFrom_ = blending_ ? Ref<VirtualCamera>() : Ref<VirtualCamera>(outgoing);

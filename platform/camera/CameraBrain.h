@@ -18,8 +18,9 @@ struct CameraBlendDefinition {
 // Sits on the object of the real Camera. Every LateUpdate it evaluates the live virtual
 // camera and copies its pose and lens to the real one. When the live camera changes it eases
 // from the outgoing camera (still evaluated while it stays enabled, else its last state) to
-// the incoming one over the default blend; the first camera and a switch with blend time 0
-// cut. With no live camera the real camera stays where it was.
+// the incoming one over the default blend. The first camera, the first one after a stretch
+// without any, and a switch with blend time 0 cut. With no live camera the real camera stays
+// where it was.
 class CameraBrain final : public Component {
   public:
     VirtualCamera* ActiveVirtualCamera() const { return active_.Get(); }
