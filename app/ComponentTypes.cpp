@@ -5,10 +5,14 @@
 #include "game/flow/SampleLevel.h"
 #include "game/flow/UIManager.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/camera/RegisterCamera.h"
 #include "toolkit/core/RegisterToolkitCore.h"
+#include "toolkit/effects/RegisterEffects.h"
 
 void RegisterAllComponents() {
+    RegisterCameraComponents();
     RegisterToolkitCoreComponents();
+    RegisterEffectsComponents();
     auto& registry = platform::ComponentRegistry::Instance();
     registry.Register<Main>("Main");
     registry.Register<LevelManager>("LevelManager");
