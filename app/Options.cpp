@@ -163,8 +163,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         }
     }
     if (options.headless && (windowGiven || !options.screenshot.empty())) {
-        error = std::string(windowGiven ? "--window" : "--screenshot") +
-                " needs a window, which --headless turns off";
+        error = windowGiven ? "--window sizes a window, which --headless turns off"
+                            : "--screenshot needs a window, which --headless turns off";
         return false;
     }
     if (framesGiven && options.screenshot.empty()) {

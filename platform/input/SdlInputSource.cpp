@@ -114,8 +114,13 @@ void SdlInputSource::FingerMoved(std::int64_t touchId, std::int64_t sdlId, Vecto
 void SdlInputSource::FingerUp(std::int64_t touchId, std::int64_t sdlId, Vector2 position) {
     for (Finger& f : fingers_) {
         if (f.touchId == touchId && f.sdlId == sdlId && f.down) {
-            f.position = position;
             f.down = false;
+            if (f.sampled) {
+                f.position = position;
+            } else {
+                f.upPending = true;
+                f.upPosition = position;
+            }
             return;
         }
     }
@@ -179,6 +184,9 @@ void SdlInputSource::HandleEvent(const SDL_Event& event) {
             buttons_[static_cast<size_t>(index)] = down;
             if (down) {
                 buttonsPressed_[static_cast<size_t>(index)] = true;
+                if (index == 0) {
+                    primaryPressPosition_ = mousePosition_;
+                }
             }
             return;
         }
@@ -229,21 +237,35 @@ void SdlInputSource::HandleEvent(const SDL_Event& event) {
 }
 
 void SdlInputSource::Sample(RawInputState& state) {
-    for (const Finger& f : fingers_) {
+    std::vector<int> ended;
+    for (Finger& f : fingers_) {
         RawTouch touch;
         touch.fingerId = f.id;
         touch.position = f.position;
-        touch.released = !f.down && !f.canceled;
-        touch.canceled = f.canceled;
+        if (f.upPending) {
+            f.upPending = false;
+            f.position = f.upPosition;
+        } else {
+            touch.released = !f.down && !f.canceled;
+            touch.canceled = f.canceled;
+            if (!f.down) {
+                ended.push_back(f.id);
+            }
+        }
+        f.sampled = true;
         state.touches.push_back(touch);
     }
-    std::erase_if(fingers_, [](const Finger& f) { return !f.down; });
+    std::erase_if(fingers_, [&ended](const Finger& f) {
+        return std::find(ended.begin(), ended.end(), f.id) != ended.end();
+    });
 
     for (size_t i = 0; i < buttons_.size(); ++i) {
         state.mouseButtons[i] = buttons_[i] || buttonsPressed_[i];
     }
+    // A click already over shows where it pressed first, and where it let go at the next poll.
+    state.mousePosition =
+        buttonsPressed_[0] && !buttons_[0] ? primaryPressPosition_ : mousePosition_;
     buttonsPressed_.fill(false);
-    state.mousePosition = mousePosition_;
     if (lockMode_ == CursorLockMode::Locked) {
         state.mouseMotion = relativeMotion_;
     }

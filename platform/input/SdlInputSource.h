@@ -13,7 +13,7 @@ namespace platform {
 // Input from SDL events, handed over one by one (Window's event callback) and read by Input at
 // each poll. Positions come out in drawable pixels with the origin bottom-left. A press and a
 // release that both arrive between two polls still show up: held at one poll, released at the
-// next, so a quick tap or click is never lost.
+// next, so a quick tap or click is never lost and begins where it landed.
 class SdlInputSource final : public InputSource {
   public:
     // `window` (may be null) gives the sizes and takes the cursor settings. Also asks SDL not
@@ -42,6 +42,10 @@ class SdlInputSource final : public InputSource {
         Vector2 position{0.0f};
         bool down = true;
         bool canceled = false;
+        bool sampled = false;
+        // Lifted before any poll saw it: shown down where it landed, then lifted here.
+        bool upPending = false;
+        Vector2 upPosition{0.0f};
     };
 
     void ReadWindowSizes();
@@ -67,6 +71,7 @@ class SdlInputSource final : public InputSource {
     std::array<bool, kKeyCount> keys_{};
     std::array<bool, kKeyCount> keysPressed_{};
     Vector2 mousePosition_{0.0f};
+    Vector2 primaryPressPosition_{0.0f};
     Vector2 relativeMotion_{0.0f};
     CursorLockMode lockMode_ = CursorLockMode::None;
 };
