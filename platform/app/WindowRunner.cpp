@@ -26,8 +26,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr float kScreenshotFrameTime = 1.0f / 60.0f;
-// Frames measured before deciding whether vsync really holds frames back.
-constexpr int kVSyncProbeFrames = 30;
+// Whether vsync really holds frames back is measured over a few frames, after the first ones
+// that drivers may queue without waiting.
+constexpr int kVSyncProbeStart = 3;
+constexpr int kVSyncProbeEnd = 11;
 
 double DisplayRefreshRate(const Window& window) {
     SDL_DisplayMode mode{};
@@ -122,10 +124,12 @@ int WindowRunner::Run(Scene& scene, Window& window, const WindowRunOptions& opti
             continue;
         }
 
-        if (vsync && frame == kVSyncProbeFrames) {
+        if (vsync && frame == kVSyncProbeStart) {
+            probeStart = Clock::now();
+        } else if (vsync && frame == kVSyncProbeEnd) {
             // Some drivers accept a swap interval and still return at once.
             const double seconds = std::chrono::duration<double>(Clock::now() - probeStart).count();
-            if (seconds < 0.5 * kVSyncProbeFrames / refresh) {
+            if (seconds < 0.5 * (kVSyncProbeEnd - kVSyncProbeStart) / refresh) {
                 Log::Info("[WindowRunner.Run] vsync does not hold frames back; pacing by sleep");
                 vsync = false;
                 next = Clock::now();
