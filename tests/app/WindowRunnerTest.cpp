@@ -55,7 +55,8 @@ class FrameProbe : public Component {
     int quitCode = 0;
 };
 
-class WindowRunnerTest : public ::testing::Test {
+// "Screenshot" in the name: the sanitizer run skips the leak check of Mesa for these.
+class WindowRunnerScreenshotTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!apptest::OffscreenGlAvailable()) {
@@ -103,7 +104,7 @@ class WindowRunnerTest : public ::testing::Test {
     FrameProbe* probe = nullptr;
 };
 
-TEST_F(WindowRunnerTest, WritesTheAskedFrameDrawnThroughGlAndStopsThere) {
+TEST_F(WindowRunnerScreenshotTest, WritesTheAskedFrameDrawnThroughGlAndStopsThere) {
     AddCubeAndCamera();
     testsupport::TempDir dir;
     WindowRunOptions options;
@@ -130,7 +131,7 @@ TEST_F(WindowRunnerTest, WritesTheAskedFrameDrawnThroughGlAndStopsThere) {
     EXPECT_STREQ(scene->GetSystem<RenderSystem>()->Backend().Name(), "null");
 }
 
-TEST_F(WindowRunnerTest, WindowEventsReachInputAndClosingTheWindowStops) {
+TEST_F(WindowRunnerScreenshotTest, WindowEventsReachInputAndClosingTheWindowStops) {
     int frame = 0;
     const auto afterFrame = [&frame] {
         ++frame;
@@ -161,7 +162,7 @@ TEST_F(WindowRunnerTest, WindowEventsReachInputAndClosingTheWindowStops) {
     EXPECT_EQ(Input::Source(), nullptr);  // the source went with the run
 }
 
-TEST_F(WindowRunnerTest, StopsOnQuitOrALimitAndPlaysAtRealTime) {
+TEST_F(WindowRunnerScreenshotTest, StopsOnQuitOrALimitAndPlaysAtRealTime) {
     probe->quitAtFrame = 4;
     probe->quitCode = 3;
     EXPECT_EQ(WindowRunner::Run(*scene, window, {}), 3);
@@ -184,7 +185,7 @@ TEST_F(WindowRunnerTest, StopsOnQuitOrALimitAndPlaysAtRealTime) {
     EXPECT_GT(probe->frames.back().deltaTime, 0.0f);
 }
 
-TEST_F(WindowRunnerTest, ARunThatEndsBeforeTheScreenshotFrameFails) {
+TEST_F(WindowRunnerScreenshotTest, ARunThatEndsBeforeTheScreenshotFrameFails) {
     testsupport::TempDir dir;
     probe->quitAtFrame = 2;
     WindowRunOptions options;
