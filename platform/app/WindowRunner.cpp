@@ -26,6 +26,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr float kScreenshotFrameTime = 1.0f / 60.0f;
+constexpr std::chrono::milliseconds kBackgroundPoll{50};
 // Whether vsync really holds frames back is measured over a few frames, after the first ones
 // that drivers may queue without waiting.
 constexpr int kVSyncProbeStart = 3;
@@ -76,7 +77,19 @@ int WindowRunner::Run(Scene& scene, Window& window, const WindowRunOptions& opti
     }
 
     auto input = std::make_shared<SdlInputSource>(window.Handle());
-    window.SetEventCallback([input](const SDL_Event& event) { input->HandleEvent(event); });
+    // A phone sends the app to the background: the game hears of it and no frames are drawn
+    // until it comes back.
+    bool background = false;
+    window.SetEventCallback([input, &scene, &background](const SDL_Event& event) {
+        input->HandleEvent(event);
+        if (event.type == SDL_APP_DIDENTERBACKGROUND && !background) {
+            background = true;
+            scene.SendApplicationPause(true);
+        } else if (event.type == SDL_APP_DIDENTERFOREGROUND && background) {
+            background = false;
+            scene.SendApplicationPause(false);
+        }
+    });
     Input::SetSource(input);
     RenderSystem* render = scene.GetOrAddSystem<RenderSystem>();
     render->SetBackend(std::make_unique<GlRenderBackend>());
@@ -97,6 +110,11 @@ int WindowRunner::Run(Scene& scene, Window& window, const WindowRunOptions& opti
     while (!Application::IsQuitRequested()) {
         if (!window.PumpEvents() || LimitReached(options.limits)) {
             break;
+        }
+        if (background) {
+            std::this_thread::sleep_for(kBackgroundPoll);
+            last = Clock::now();  // the time away is not played
+            continue;
         }
         const Clock::time_point now = Clock::now();
         float delta = std::chrono::duration<float>(now - last).count();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/app/Application.h"
@@ -50,7 +51,9 @@ class FrameProbe : public Component {
             Application::Quit(quitCode);
         }
     }
+    void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
     std::vector<FrameRecord> frames;
+    std::vector<bool> pauses;
     int quitAtFrame = 0;
     int quitCode = 0;
 };
@@ -160,6 +163,35 @@ TEST_F(WindowRunnerScreenshotTest, WindowEventsReachInputAndClosingTheWindowStop
     EXPECT_EQ(probe->frames[2].firstTouch.phase, TouchPhase::Stationary);
     EXPECT_EQ(Input::ScreenWidth(), 270);
     EXPECT_EQ(Input::Source(), nullptr);  // the source went with the run
+}
+
+TEST_F(WindowRunnerScreenshotTest, InTheBackgroundNoFramesRunAndTheGameHearsOfIt) {
+    std::thread comeBack;
+    int frame = 0;
+    const auto afterFrame = [&] {
+        SDL_Event e{};
+        if (++frame == 1) {
+            e.type = SDL_APP_DIDENTERBACKGROUND;
+            SDL_PushEvent(&e);
+            comeBack = std::thread([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                SDL_Event back{};
+                back.type = SDL_APP_DIDENTERFOREGROUND;
+                SDL_PushEvent(&back);
+            });
+        } else if (frame == 2) {
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+    };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(WindowRunner::Run(*scene, window, {}, afterFrame), 0);
+    comeBack.join();
+
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_EQ(probe->pauses, (std::vector<bool>{true, false}));
+    ASSERT_EQ(probe->frames.size(), 2u);
+    EXPECT_LT(probe->frames[1].deltaTime, 0.1f);  // the time away is not played
 }
 
 TEST_F(WindowRunnerScreenshotTest, StopsOnQuitOrALimitAndPlaysAtRealTime) {
