@@ -87,6 +87,8 @@ struct GlUiBackend::GpuTexture {
     std::weak_ptr<Texture2D> source;
 };
 
+GlUiBackend::GlUiBackend() = default;
+
 GlUiBackend::~GlUiBackend() {
     Release();
 }

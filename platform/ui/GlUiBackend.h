@@ -13,7 +13,7 @@ namespace platform {
 // when their version changes, and freed once they are gone.
 class GlUiBackend final : public UiBackend {
   public:
-    GlUiBackend() = default;
+    GlUiBackend();
     ~GlUiBackend() override;
     GlUiBackend(const GlUiBackend&) = delete;
     GlUiBackend& operator=(const GlUiBackend&) = delete;
