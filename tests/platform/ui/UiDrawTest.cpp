@@ -245,3 +245,49 @@ TEST_F(UiDrawTest, WorldTextsFollowTheirPositionOnTheMainCamerasScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FontAtlasTest, GlyphsKeepAClearBorderAndTheirTexelsWhenTheAtlasGrows) {
+    auto font = Font::Default();
+    if (!font) {
+        GTEST_SKIP() << "no bold rounded font installed";
+    }
+    FontAtlas& atlas = font->Atlas(150);
+    const Glyph first = atlas.GetGlyph(U'A');
+    const int firstHeight = atlas.Texture()->Height();
+    const float firstRow = first.uvMin.y * static_cast<float>(firstHeight);
+    const std::u32string many = U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+    for (char32_t cp : many) {
+        atlas.GetGlyph(cp);
+    }
+    const std::shared_ptr<Texture2D> texture = atlas.Texture();
+    ASSERT_GT(texture->Height(), firstHeight) << "150 px glyphs overflow the first page";
+    const Glyph again = atlas.GetGlyph(U'A');
+    EXPECT_NEAR(again.uvMin.y * static_cast<float>(texture->Height()), firstRow, 1e-3f);
+
+    // The ring of texels around every glyph is clear, so filtering never reaches a neighbour.
+    int inked = 0;
+    for (char32_t cp : many) {
+        const Glyph g = atlas.GetGlyph(cp);
+        const int x0 = static_cast<int>(std::lround(g.uvMin.x * texture->Width()));
+        const int y0 = static_cast<int>(std::lround(g.uvMin.y * texture->Height()));
+        ASSERT_GT(g.width, 0);
+        for (int x = x0 - 1; x <= x0 + g.width; ++x) {
+            EXPECT_EQ(texture->GetPixel(x, y0 - 1).a, 0.0f);
+            EXPECT_EQ(texture->GetPixel(x, y0 + g.height).a, 0.0f);
+        }
+        for (int y = y0 - 1; y <= y0 + g.height; ++y) {
+            EXPECT_EQ(texture->GetPixel(x0 - 1, y).a, 0.0f);
+            EXPECT_EQ(texture->GetPixel(x0 + g.width, y).a, 0.0f);
+        }
+        for (int y = y0; y < y0 + g.height; ++y) {
+            for (int x = x0; x < x0 + g.width; ++x) {
+                inked += texture->GetPixel(x, y).a > 0.5f ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(inked, 50000);
+}
+
+}  // namespace

@@ -165,6 +165,14 @@ TEST_P(UiScreenshotTest, ALabelAndARoundedButtonAppearWhereTheLayoutPutsThem) {
     caption->SetFontSize(84);
     caption->SetRaycastTarget(false);
 
+    // A world-space popup ten units in front of the camera: the screen centre.
+    GameObject* popup = scene.CreateObject("Popup");
+    popup->GetTransform().SetPosition({0.0f, 0.0f, 10.0f});
+    Text* popupText = popup->AddComponent<Text>();
+    popupText->SetText("+5");
+    popupText->SetFontSize(96);
+    popupText->SetColor(Color(1.0f, 0.9f, 0.1f));
+
     scene.RunFrame(0.02f);
     const std::string path =
         (directory / ((GetParam() ? "gles-" : "gl-") + std::string("ui.png"))).string();
@@ -196,6 +204,10 @@ TEST_P(UiScreenshotTest, ALabelAndARoundedButtonAppearWhereTheLayoutPutsThem) {
     EXPECT_GT(ink, 1500);
     EXPECT_EQ(png.Count(0, 740, 540, 815, [](const Rgb& p) { return !Near(p, kSky); }), 0);
     EXPECT_EQ(png.Count(0, 905, 540, 960, [](const Rgb& p) { return !Near(p, kSky); }), 0);
+    // The popup's yellow ink gathers round the screen centre and nowhere else.
+    auto yellow = [](const Rgb& p) { return p.r > 200 && p.g > 180 && p.b < 90; };
+    EXPECT_GT(png.Count(220, 440, 320, 520, yellow), 300);
+    EXPECT_EQ(png.Count(0, 300, 540, 420, yellow) + png.Count(0, 540, 540, 700, yellow), 0);
     // Antialiased: edge pixels between the outline and the white fill exist.
     EXPECT_GT(png.Count(70, 820, 470, 900,
                         [](const Rgb& p) { return p.r > 60 && p.r < 200 && !Near(p, kSky, 30); }),
