@@ -299,6 +299,8 @@ std::shared_ptr<Font> Font::Load(std::string_view nameOrPath) {
 }
 
 std::shared_ptr<Font> Font::Default() {
+    // FreeType first, so that it outlives the font kept below when statics are torn down.
+    Library();
     // Kept alive for the whole run: every label without a font of its own shares it.
     static std::shared_ptr<Font> font;
     static bool tried = false;
