@@ -6,11 +6,13 @@
 #include "game/flow/UIManager.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/camera/RegisterCamera.h"
+#include "platform/ui/RegisterUi.h"
 #include "toolkit/core/RegisterToolkitCore.h"
 #include "toolkit/effects/RegisterEffects.h"
 
 void RegisterAllComponents() {
     RegisterCameraComponents();
+    platform::RegisterUiComponents();
     RegisterToolkitCoreComponents();
     RegisterEffectsComponents();
     auto& registry = platform::ComponentRegistry::Instance();

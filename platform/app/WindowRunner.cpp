@@ -18,6 +18,8 @@
 #include "platform/input/SdlInputSource.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/GlUiBackend.h"
+#include "platform/ui/UiRenderSystem.h"
 
 namespace platform {
 
@@ -93,6 +95,7 @@ int WindowRunner::Run(Scene& scene, Window& window, const WindowRunOptions& opti
     Input::SetSource(input);
     RenderSystem* render = scene.GetOrAddSystem<RenderSystem>();
     render->SetBackend(std::make_unique<GlRenderBackend>());
+    UiRenderSystem::Ensure(scene)->SetBackend(std::make_unique<GlUiBackend>());
 
     // Screenshot runs go as fast as they can; a player's run waits for the display.
     bool vsync = !screenshot && options.vsync && window.SetVSync(true);
@@ -172,6 +175,7 @@ int WindowRunner::Run(Scene& scene, Window& window, const WindowRunOptions& opti
     }
     // The GL backend frees its buffers while the context is still current.
     render->SetBackend(nullptr);
+    UiRenderSystem::Ensure(scene)->SetBackend(nullptr);
     window.SetEventCallback(nullptr);
     Input::SetSource(nullptr);
     return Application::ExitCode();
