@@ -1,0 +1,201 @@
+#include "platform/physics/Collider.h"
+
+#include <algorithm>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform {
+
+Collider::Collider() = default;
+
+Collider::~Collider() {
+    if (world_ != nullptr && registered_) {
+        world_->Unregister(*this);
+    }
+}
+
+void Collider::SetIsTrigger(bool trigger) {
+    if (trigger != isTrigger_) {
+        isTrigger_ = trigger;
+        if (world_ != nullptr && registered_) {
+            // A trigger is always an object of its own, a solid collider may be part of a body.
+            world_->MarkDirty(*this);
+            if (attached_ != nullptr) {
+                world_->MarkDirty(*attached_);
+            }
+        }
+    }
+}
+
+Rigidbody* Collider::AttachedRigidbody() const {
+    if (world_ != nullptr && registered_) {
+        world_->Flush();
+    }
+    return attached_;
+}
+
+void Collider::OnEnable() {
+    world_ = &PhysicsWorld::Of(GetScene());
+    world_->Register(*this);
+}
+
+void Collider::OnDisable() {
+    if (world_ != nullptr) {
+        world_->Unregister(*this);
+    }
+}
+
+void Collider::OnDestroy() {
+    if (world_ != nullptr) {
+        world_->Unregister(*this);
+    }
+}
+
+void Collider::ShapeChanged() {
+    if (world_ != nullptr && registered_) {
+        world_->MarkDirty(*this);
+        if (attached_ != nullptr) {
+            world_->MarkDirty(*attached_);
+        }
+    }
+}
+
+namespace {
+// Bullet needs a little volume to work with.
+constexpr float kMinimumExtent = 1e-4f;
+}  // namespace
+
+void BoxCollider::SetSize(const Vector3& size) {
+    size_ = size;
+    ShapeChanged();
+}
+void BoxCollider::SetCenter(const Vector3& center) {
+    center_ = center;
+    ShapeChanged();
+}
+std::unique_ptr<btCollisionShape> BoxCollider::CreateShape() {
+    const Vector3 half = glm::max(glm::abs(size_) * 0.5f, Vector3(kMinimumExtent));
+    return std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z));
+}
+
+void SphereCollider::SetRadius(float radius) {
+    radius_ = radius;
+    ShapeChanged();
+}
+void SphereCollider::SetCenter(const Vector3& center) {
+    center_ = center;
+    ShapeChanged();
+}
+std::unique_ptr<btCollisionShape> SphereCollider::CreateShape() {
+    return std::make_unique<btSphereShape>(std::max(std::abs(radius_), kMinimumExtent));
+}
+
+void CapsuleCollider::SetRadius(float radius) {
+    radius_ = radius;
+    ShapeChanged();
+}
+void CapsuleCollider::SetHeight(float height) {
+    height_ = height;
+    ShapeChanged();
+}
+void CapsuleCollider::SetDirection(int axis) {
+    if (axis < 0 || axis > 2) {
+        Log::Error(Format("[CapsuleCollider.SetDirection] axis {0} is not 0, 1 or 2", axis));
+        return;
+    }
+    direction_ = axis;
+    ShapeChanged();
+}
+void CapsuleCollider::SetCenter(const Vector3& center) {
+    center_ = center;
+    ShapeChanged();
+}
+std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape() {
+    const float radius = std::max(std::abs(radius_), kMinimumExtent);
+    const float cylinder = std::max(std::abs(height_) - 2.0f * radius, 0.0f);
+    switch (direction_) {
+        case 0:
+            return std::make_unique<btCapsuleShapeX>(radius, cylinder);
+        case 2:
+            return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+        default:
+            return std::make_unique<btCapsuleShape>(radius, cylinder);
+    }
+}
+
+MeshCollider::MeshCollider() = default;
+MeshCollider::~MeshCollider() = default;
+
+void MeshCollider::SetSharedMesh(std::shared_ptr<const PhysicsMesh> mesh) {
+    if (mesh != nullptr && !mesh->IsValid()) {
+        Log::Warning(
+            Format("[MeshCollider.SetSharedMesh] the mesh of {0} has triangles that "
+                   "name missing vertices; it is not used",
+                   Name()));
+        mesh = nullptr;
+    }
+    mesh_ = std::move(mesh);
+    if (TryRefit()) {
+        ++refits_;
+        return;
+    }
+    ShapeChanged();
+}
+
+bool MeshCollider::TryRefit() {
+    auto* bvh = dynamic_cast<btBvhTriangleMeshShape*>(Shape());
+    if (bvh == nullptr || mesh_ == nullptr || World() == nullptr || RebuildPending() ||
+        mesh_->Vertices().size() * 3 != vertexData_.size() ||
+        mesh_->Triangles().size() != indexData_.size()) {
+        return false;
+    }
+    const auto& triangles = mesh_->Triangles();
+    for (size_t i = 0; i < triangles.size(); ++i) {
+        if (static_cast<int>(triangles[i]) != indexData_[i]) {
+            return false;
+        }
+    }
+    const auto& vertices = mesh_->Vertices();
+    Vector3 low(kInfinity);
+    Vector3 high(-kInfinity);
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        vertexData_[3 * i] = vertices[i].x;
+        vertexData_[3 * i + 1] = vertices[i].y;
+        vertexData_[3 * i + 2] = vertices[i].z;
+        low = glm::min(low, vertices[i]);
+        high = glm::max(high, vertices[i]);
+    }
+    // The quantised tree needs bounds a little larger than the points.
+    const Vector3 pad(0.01f);
+    bvh->refitTree(ToBullet(low - pad), ToBullet(high + pad));
+    World()->ShapeRefitted(*this);
+    return true;
+}
+
+std::unique_ptr<btCollisionShape> MeshCollider::CreateShape() {
+    vertexData_.clear();
+    indexData_.clear();
+    meshInterface_.reset();
+    if (mesh_ == nullptr || mesh_->TriangleCount() == 0) {
+        return std::make_unique<btEmptyShape>();
+    }
+    ++rebuilds_;
+    for (const Vector3& v : mesh_->Vertices()) {
+        vertexData_.insert(vertexData_.end(), {v.x, v.y, v.z});
+    }
+    for (std::uint32_t index : mesh_->Triangles()) {
+        indexData_.push_back(static_cast<int>(index));
+    }
+    meshInterface_ = std::make_unique<btTriangleIndexVertexArray>(
+        mesh_->TriangleCount(), indexData_.data(), 3 * static_cast<int>(sizeof(int)),
+        mesh_->VertexCount(), vertexData_.data(), 3 * static_cast<int>(sizeof(float)));
+    return std::make_unique<btBvhTriangleMeshShape>(meshInterface_.get(), true);
+}
+
+}  // namespace platform
