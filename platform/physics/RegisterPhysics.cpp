@@ -3,6 +3,8 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics2d/Collider2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
 
 namespace platform {
 
@@ -13,6 +15,9 @@ void RegisterPhysicsComponents() {
     registry.Register<SphereCollider>("SphereCollider");
     registry.Register<CapsuleCollider>("CapsuleCollider");
     registry.Register<MeshCollider>("MeshCollider");
+    registry.Register<Rigidbody2D>("Rigidbody2D");
+    registry.Register<BoxCollider2D>("BoxCollider2D");
+    registry.Register<PolygonCollider2D>("PolygonCollider2D");
 }
 
 }  // namespace platform

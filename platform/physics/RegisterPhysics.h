@@ -2,7 +2,7 @@
 
 namespace platform {
 
-// Makes the physics components known to templates by their type names.
+// Makes the 3D and 2D physics components known to templates by their type names.
 void RegisterPhysicsComponents();
 
 }  // namespace platform
