@@ -132,8 +132,29 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape() {
 MeshCollider::MeshCollider() = default;
 MeshCollider::~MeshCollider() = default;
 
-void MeshCollider::SetSharedMesh(std::shared_ptr<const PhysicsMesh> mesh) {
-    if (mesh != nullptr && !mesh->IsValid()) {
+namespace {
+// Every sub-mesh's indices within the vertices (vertices may have shrunk after the triangles).
+bool ValidTriangles(const Mesh& mesh) {
+    for (int s = 0; s < mesh.SubMeshCount(); ++s) {
+        for (std::uint32_t index : mesh.GetTriangles(s)) {
+            if (index >= static_cast<std::uint32_t>(mesh.VertexCount())) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+size_t IndexCount(const Mesh& mesh) {
+    size_t n = 0;
+    for (int s = 0; s < mesh.SubMeshCount(); ++s) {
+        n += mesh.GetTriangles(s).size();
+    }
+    return n;
+}
+}  // namespace
+
+void MeshCollider::SetSharedMesh(std::shared_ptr<const Mesh> mesh) {
+    if (mesh != nullptr && !ValidTriangles(*mesh)) {
         Log::Warning(
             Format("[MeshCollider.SetSharedMesh] the mesh of {0} has triangles that "
                    "name missing vertices; it is not used",
@@ -152,13 +173,15 @@ bool MeshCollider::TryRefit() {
     auto* bvh = dynamic_cast<btBvhTriangleMeshShape*>(Shape());
     if (bvh == nullptr || mesh_ == nullptr || World() == nullptr || RebuildPending() ||
         mesh_->Vertices().size() * 3 != vertexData_.size() ||
-        mesh_->Triangles().size() != indexData_.size()) {
+        IndexCount(*mesh_) != indexData_.size()) {
         return false;
     }
-    const auto& triangles = mesh_->Triangles();
-    for (size_t i = 0; i < triangles.size(); ++i) {
-        if (static_cast<int>(triangles[i]) != indexData_[i]) {
-            return false;
+    size_t next = 0;
+    for (int s = 0; s < mesh_->SubMeshCount(); ++s) {
+        for (std::uint32_t index : mesh_->GetTriangles(s)) {
+            if (static_cast<int>(index) != indexData_[next++]) {
+                return false;
+            }
         }
     }
     const auto& vertices = mesh_->Vertices();
@@ -182,19 +205,22 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape() {
     vertexData_.clear();
     indexData_.clear();
     meshInterface_.reset();
-    if (mesh_ == nullptr || mesh_->TriangleCount() == 0) {
+    if (mesh_ == nullptr || IndexCount(*mesh_) < 3) {
         return std::make_unique<btEmptyShape>();
     }
     ++rebuilds_;
     for (const Vector3& v : mesh_->Vertices()) {
         vertexData_.insert(vertexData_.end(), {v.x, v.y, v.z});
     }
-    for (std::uint32_t index : mesh_->Triangles()) {
-        indexData_.push_back(static_cast<int>(index));
+    for (int s = 0; s < mesh_->SubMeshCount(); ++s) {
+        for (std::uint32_t index : mesh_->GetTriangles(s)) {
+            indexData_.push_back(static_cast<int>(index));
+        }
     }
     meshInterface_ = std::make_unique<btTriangleIndexVertexArray>(
-        mesh_->TriangleCount(), indexData_.data(), 3 * static_cast<int>(sizeof(int)),
-        mesh_->VertexCount(), vertexData_.data(), 3 * static_cast<int>(sizeof(float)));
+        static_cast<int>(indexData_.size() / 3), indexData_.data(),
+        3 * static_cast<int>(sizeof(int)), mesh_->VertexCount(), vertexData_.data(),
+        3 * static_cast<int>(sizeof(float)));
     return std::make_unique<btBvhTriangleMeshShape>(meshInterface_.get(), true);
 }
 

@@ -6,7 +6,7 @@
 #include "platform/assets/Fields.h"
 #include "platform/core/Component.h"
 #include "platform/math/Quaternion.h"
-#include "platform/physics/PhysicsMesh.h"
+#include "platform/render/Mesh.h"
 
 class btCollisionShape;
 class btCollisionObject;
@@ -165,8 +165,8 @@ class MeshCollider final : public Collider {
   public:
     MeshCollider();
     ~MeshCollider() override;
-    const std::shared_ptr<const PhysicsMesh>& SharedMesh() const { return mesh_; }
-    void SetSharedMesh(std::shared_ptr<const PhysicsMesh> mesh);
+    const std::shared_ptr<const Mesh>& SharedMesh() const { return mesh_; }
+    void SetSharedMesh(std::shared_ptr<const Mesh> mesh);
     // How the last mesh change was applied, for tests and benchmarks.
     int RebuildCount() const { return rebuilds_; }
     int RefitCount() const { return refits_; }
@@ -179,7 +179,7 @@ class MeshCollider final : public Collider {
   private:
     bool TryRefit();
 
-    std::shared_ptr<const PhysicsMesh> mesh_;
+    std::shared_ptr<const Mesh> mesh_;
     // Bullet reads the triangles from these arrays, kept alive beside the shape.
     std::vector<float> vertexData_;
     std::vector<int> indexData_;

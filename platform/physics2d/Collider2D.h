@@ -5,7 +5,7 @@
 
 #include "platform/assets/Fields.h"
 #include "platform/core/Component.h"
-#include "platform/physics/PhysicsMesh.h"
+#include "platform/render/Mesh.h"
 
 class b2Body;
 class b2Fixture;
@@ -103,7 +103,7 @@ class PolygonCollider2D final : public Collider2D {
     // to its body is applied, then the body's position and rotation when asked for. Problems
     // with the paths are logged once as a warning each time they change; the mesh is then empty
     // or leaves the questionable parts open, never filled.
-    std::shared_ptr<PhysicsMesh> CreateMesh(bool useBodyPosition, bool useBodyRotation);
+    std::shared_ptr<Mesh> CreateMesh(bool useBodyPosition, bool useBodyRotation);
 
     static void Describe(Fields<PolygonCollider2D>& f) {
         f.Inherit<Collider2D>().Field("_paths", &PolygonCollider2D::paths_);

@@ -562,8 +562,7 @@ void PolygonCollider2D::CreateFixtures(b2Body& body, const Matrix4x4& toBody) {
     }
 }
 
-std::shared_ptr<PhysicsMesh> PolygonCollider2D::CreateMesh(bool useBodyPosition,
-                                                           bool useBodyRotation) {
+std::shared_ptr<Mesh> PolygonCollider2D::CreateMesh(bool useBodyPosition, bool useBodyRotation) {
     const Transform& t = GetTransform();
     Matrix4x4 m(1.0f);
     Rigidbody2D* body = AttachedRigidbody();
@@ -605,7 +604,13 @@ std::shared_ptr<PhysicsMesh> PolygonCollider2D::CreateMesh(bool useBodyPosition,
     for (const Vector2& v : result.vertices) {
         vertices.emplace_back(v.x, v.y, 0.0f);
     }
-    return std::make_shared<PhysicsMesh>(std::move(vertices), std::move(result.triangles));
+    auto mesh = std::make_shared<Mesh>(Name());
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetTriangles(std::move(result.triangles));
+    // Faces the plane's +z, the side the 2D world is seen from.
+    mesh->RecalculateNormals();
+    mesh->RecalculateBounds();
+    return mesh;
 }
 
 Rigidbody2D::~Rigidbody2D() {

@@ -68,15 +68,18 @@ class PhysicsScene : public ::testing::Test {
 
     // A flat square ground of half width `half` at y = 0 with a square opening of half width
     // `hole` centred at (cx, cz), as two triangles per side of the opening.
-    static std::shared_ptr<PhysicsMesh> GroundWithOpening(float half, float hole, float cx = 0.0f,
-                                                          float cz = 0.0f) {
+    static std::shared_ptr<Mesh> GroundWithOpening(float half, float hole, float cx = 0.0f,
+                                                   float cz = 0.0f) {
         std::vector<Vector3> v = {{-half, 0, -half},         {half, 0, -half},
                                   {half, 0, half},           {-half, 0, half},
                                   {cx - hole, 0, cz - hole}, {cx + hole, 0, cz - hole},
                                   {cx + hole, 0, cz + hole}, {cx - hole, 0, cz + hole}};
         std::vector<std::uint32_t> t = {0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5,
                                         2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
-        return std::make_shared<PhysicsMesh>(std::move(v), std::move(t));
+        auto mesh = std::make_shared<Mesh>("Ground");
+        mesh->SetVertices(std::move(v));
+        mesh->SetTriangles(std::move(t));
+        return mesh;
     }
 
     Scene scene;

@@ -152,7 +152,8 @@ TEST_F(PhysicsScene, RemeshingTenThousandTimesKeepsMemoryFlat) {
     Tick();
     PhysicsWorld& world = PhysicsWorld::Of(scene);
     const int objects = world.CollisionObjectCount();
-    const long meshes = PhysicsMesh::LiveCount();
+    std::weak_ptr<const Mesh> previous = collider->SharedMesh();
+    int kept = 0;
     for (int i = 0; i < 10000; ++i) {
         // The opening slides around; every 100th mesh changes topology (a triangle fewer).
         const float x = 0.002f * static_cast<float>(i % 1000) - 1.0f;
@@ -163,9 +164,12 @@ TEST_F(PhysicsScene, RemeshingTenThousandTimesKeepsMemoryFlat) {
             mesh->SetTriangles(std::move(t));
         }
         collider->SetSharedMesh(std::move(mesh));
+        // The replaced mesh is released, nothing else holds it.
+        kept += previous.expired() ? 0 : 1;
+        previous = collider->SharedMesh();
         Tick();
     }
-    EXPECT_EQ(PhysicsMesh::LiveCount(), meshes);
+    EXPECT_EQ(kept, 0);
     EXPECT_EQ(world.CollisionObjectCount(), objects);
     EXPECT_GT(collider->RefitCount(), 9000);
     EXPECT_GE(collider->RebuildCount(), 100);
