@@ -69,6 +69,9 @@ void Collider::ShapeChanged() {
 namespace {
 // Bullet needs a little volume to work with.
 constexpr float kMinimumExtent = 1e-4f;
+// Bullet quantises a tree over its bounds grown by one unit; half of that is room for vertices
+// to move without setting the tree up again.
+constexpr float kQuantisationSlack = 0.5f;
 }  // namespace
 
 void BoxCollider::SetSize(const Vector3& size) {
@@ -194,9 +197,19 @@ bool MeshCollider::TryRefit() {
         low = glm::min(low, vertices[i]);
         high = glm::max(high, vertices[i]);
     }
-    // The quantised tree needs bounds a little larger than the points.
+    // The quantised tree needs bounds a little larger than the points. Within the bounds it was
+    // built for, the partial refit skips recomputing the shape's bounds triangle by triangle.
     const Vector3 pad(0.01f);
-    bvh->refitTree(ToBullet(low - pad), ToBullet(high + pad));
+    low -= pad;
+    high += pad;
+    if (glm::all(glm::greaterThanEqual(low, builtLow_)) &&
+        glm::all(glm::lessThanEqual(high, builtHigh_))) {
+        bvh->partialRefitTree(ToBullet(builtLow_), ToBullet(builtHigh_));
+    } else {
+        bvh->refitTree(ToBullet(low), ToBullet(high));
+        builtLow_ = low - Vector3(kQuantisationSlack);
+        builtHigh_ = high + Vector3(kQuantisationSlack);
+    }
     World()->ShapeRefitted(*this);
     return true;
 }
@@ -221,7 +234,10 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape() {
         static_cast<int>(indexData_.size() / 3), indexData_.data(),
         3 * static_cast<int>(sizeof(int)), mesh_->VertexCount(), vertexData_.data(),
         3 * static_cast<int>(sizeof(float)));
-    return std::make_unique<btBvhTriangleMeshShape>(meshInterface_.get(), true);
+    auto shape = std::make_unique<btBvhTriangleMeshShape>(meshInterface_.get(), true);
+    builtLow_ = FromBullet(shape->getLocalAabbMin()) - Vector3(kQuantisationSlack);
+    builtHigh_ = FromBullet(shape->getLocalAabbMax()) + Vector3(kQuantisationSlack);
+    return shape;
 }
 
 }  // namespace platform

@@ -184,6 +184,9 @@ class MeshCollider final : public Collider {
     std::vector<float> vertexData_;
     std::vector<int> indexData_;
     std::unique_ptr<btTriangleIndexVertexArray> meshInterface_;
+    // The bounds the tree's quantisation was set up for.
+    Vector3 builtLow_{0.0f};
+    Vector3 builtHigh_{0.0f};
     int rebuilds_ = 0;
     int refits_ = 0;
 };

@@ -53,17 +53,16 @@ bool Ignored(const PhysicsProxy& a, const PhysicsProxy& b) {
     });
 }
 
-bool PairAllowed(const btCollisionObject* a, const btCollisionObject* b) {
+// The layer matrix may change while pairs exist, so it is asked in every step; ignore pairs
+// are kept out of the pair cache altogether (see PhysicsWorld::IgnoreCollision).
+bool LayersAllow(const btCollisionObject* a, const btCollisionObject* b) {
     const PhysicsProxy* pa = ProxyOf(a);
     const PhysicsProxy* pb = ProxyOf(b);
     if (pa == nullptr || pb == nullptr || pa->collider == nullptr || pb->collider == nullptr) {
         return true;
     }
-    if (!Physics::LayersCollide(pa->collider->GetGameObject().Layer(),
-                                pb->collider->GetGameObject().Layer())) {
-        return false;
-    }
-    return !Ignored(*pa, *pb);
+    return Physics::LayersCollide(pa->collider->GetGameObject().Layer(),
+                                  pb->collider->GetGameObject().Layer());
 }
 
 // The collider of a dynamic body that a contact or ray touched, from Bullet's child index.
@@ -95,7 +94,7 @@ void OnContactEnded(btPersistentManifold* const& manifold) {
     }
 }
 
-// Broadphase rule: a pair needs a rigid body on one side and two different bodies.
+// Broadphase rule: a pair needs a rigid body on one side, two different bodies and no ignore.
 class PairFilter final : public btOverlapFilterCallback {
   public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -111,7 +110,7 @@ class PairFilter final : public btOverlapFilterCallback {
         if (a->rigidbody == nullptr && b->rigidbody == nullptr) {
             return false;
         }
-        return a->rigidbody != b->rigidbody;
+        return a->rigidbody != b->rigidbody && !Ignored(*a, *b);
     }
 };
 
@@ -140,13 +139,13 @@ btTransform ObjectTransform(const Pose& pose, const Vector3& center) {
 
 }  // namespace
 
-// Adds the engine's layer matrix and ignore pairs to Bullet's own test; runs for every pair in
-// every step, so it stays cheap.
+// Adds the engine's layer matrix to Bullet's own test; runs for every pair in every step, so it
+// stays cheap.
 class PhysicsDispatcher final : public btCollisionDispatcher {
   public:
     using btCollisionDispatcher::btCollisionDispatcher;
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        return btCollisionDispatcher::needsCollision(a, b) && PairAllowed(a, b);
+        return btCollisionDispatcher::needsCollision(a, b) && LayersAllow(a, b);
     }
 };
 
@@ -556,6 +555,11 @@ void PhysicsWorld::PushTransforms() {
         if (!t.HasChanged()) {
             continue;
         }
+        // Most bodies are roots whose local values are their world ones: no matrix needed.
+        if (t.Parent() == nullptr && t.LocalPosition() == b->writtenPosition_ &&
+            t.LocalRotation() == b->writtenRotation_ && t.LocalScale() == b->syncedScale_) {
+            continue;
+        }
         const Vector3 position = t.Position();
         const Quaternion rotation = t.Rotation();
         if (position != b->writtenPosition_ || rotation != b->writtenRotation_) {
@@ -808,11 +812,25 @@ void PhysicsWorld::CleanPair(const btCollisionObject* a, const btCollisionObject
         b->getBroadphaseHandle() == nullptr) {
         return;
     }
+    // Dropping the pair releases its contacts, which would otherwise keep holding the bodies.
+    world_->getPairCache()->removeOverlappingPair(
+        const_cast<btBroadphaseProxy*>(a->getBroadphaseHandle()),
+        const_cast<btBroadphaseProxy*>(b->getBroadphaseHandle()), dispatcher_.get());
+}
+
+void PhysicsWorld::RestorePair(const btCollisionObject* a, const btCollisionObject* b) {
+    if (a == nullptr || b == nullptr || a == b || a->getBroadphaseHandle() == nullptr ||
+        b->getBroadphaseHandle() == nullptr) {
+        return;
+    }
+    auto* pa = const_cast<btBroadphaseProxy*>(a->getBroadphaseHandle());
+    auto* pb = const_cast<btBroadphaseProxy*>(b->getBroadphaseHandle());
     btOverlappingPairCache* cache = world_->getPairCache();
-    if (btBroadphasePair* pair =
-            cache->findPair(const_cast<btBroadphaseProxy*>(a->getBroadphaseHandle()),
-                            const_cast<btBroadphaseProxy*>(b->getBroadphaseHandle()))) {
-        cache->cleanOverlappingPair(*pair, dispatcher_.get());
+    // The broadphase only pairs objects when they start to overlap, so a pair that was kept out
+    // while ignored is put back by hand.
+    if (cache->findPair(pa, pb) == nullptr &&
+        TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax)) {
+        cache->addOverlappingPair(pa, pb);
     }
 }
 
@@ -837,8 +855,9 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     const btCollisionObject* oa = ObjectOf(a);
     const btCollisionObject* ob = ObjectOf(b);
     if (ignore) {
-        // Contacts made before keep holding the bodies unless they are dropped.
         CleanPair(oa, ob);
+    } else {
+        RestorePair(oa, ob);
     }
     for (const btCollisionObject* o : {oa, ob}) {
         if (o != nullptr && !o->isStaticOrKinematicObject()) {

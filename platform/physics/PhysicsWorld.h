@@ -88,6 +88,7 @@ class PhysicsWorld final : public SceneSystem {
     void ShapeRefitted(Collider& collider);
     void ForgetContacts(const btCollisionObject* object);
     void CleanPair(const btCollisionObject* a, const btCollisionObject* b);
+    void RestorePair(const btCollisionObject* a, const btCollisionObject* b);
     const btCollisionObject* ObjectOf(const Collider& collider) const;
 
     void PushTransforms();

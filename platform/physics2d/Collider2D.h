@@ -58,6 +58,9 @@ class Collider2D : public Component {
     bool isTrigger_ = false;
     Vector2 offset_{0.0f};
 
+    // The body this collider belongs to, without building anything.
+    Rigidbody2D* FindBody() const;
+
   private:
     friend class PhysicsWorld2D;
 

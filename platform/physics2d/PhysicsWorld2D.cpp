@@ -117,6 +117,11 @@ void PhysicsWorld2D::Register(Collider2D& c) {
 }
 void PhysicsWorld2D::Register(Rigidbody2D& b) {
     if (!b.registered_) {
+        if (bodies_.empty()) {
+            for (Collider2D* c : colliders_) {
+                MarkDirty(*c);
+            }
+        }
         b.registered_ = true;
         bodies_.push_back(&b);
         MarkDirty(b);
@@ -236,14 +241,24 @@ void PhysicsWorld2D::Build(Rigidbody2D& b) {
     b.writtenRotation_ = t.Rotation();
 }
 
-void PhysicsWorld2D::Build(Collider2D& c) {
-    DestroyFixtures(c);
-    Rigidbody2D* body = c.GetGameObject().GetComponentInParent<Rigidbody2D>();
+Rigidbody2D* Collider2D::FindBody() const {
+    Rigidbody2D* body = GetGameObject().GetComponentInParent<Rigidbody2D>();
     while (body != nullptr && !body->registered_) {
         GameObject* parent = body->GetGameObject().ParentObject();
         body = parent != nullptr ? parent->GetComponentInParent<Rigidbody2D>() : nullptr;
     }
+    return body;
+}
+
+void PhysicsWorld2D::Build(Collider2D& c) {
+    DestroyFixtures(c);
+    Rigidbody2D* body = c.FindBody();
     c.attached_ = body;
+    if (body == nullptr && bodies_.empty()) {
+        // Static shapes only meet bodies; until one exists there is nothing to build. Polygons
+        // that only feed meshes then cost nothing when their paths change every tick.
+        return;
+    }
     const Transform& t = c.GetTransform();
     c.syncedPosition_ = t.Position();
     c.syncedRotation_ = t.Rotation();
@@ -565,7 +580,7 @@ void PolygonCollider2D::CreateFixtures(b2Body& body, const Matrix4x4& toBody) {
 std::shared_ptr<Mesh> PolygonCollider2D::CreateMesh(bool useBodyPosition, bool useBodyRotation) {
     const Transform& t = GetTransform();
     Matrix4x4 m(1.0f);
-    Rigidbody2D* body = AttachedRigidbody();
+    Rigidbody2D* body = FindBody();
     const Transform& bodyTransform = body != nullptr ? body->GetTransform() : t;
     const Vector3 bodyPosition = bodyTransform.Position();
     const float bodyAngle = AngleZ(bodyTransform.Rotation());
@@ -607,8 +622,6 @@ std::shared_ptr<Mesh> PolygonCollider2D::CreateMesh(bool useBodyPosition, bool u
     auto mesh = std::make_shared<Mesh>(Name());
     mesh->SetVertices(std::move(vertices));
     mesh->SetTriangles(std::move(result.triangles));
-    // Faces the plane's +z, the side the 2D world is seen from.
-    mesh->RecalculateNormals();
     mesh->RecalculateBounds();
     return mesh;
 }

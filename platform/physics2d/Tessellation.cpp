@@ -62,6 +62,11 @@ float Cross(const Vector2& a, const Vector2& b, const Vector2& c) {
 
 // Proper crossings or touching of segments ab and cd.
 bool SegmentsMeet(const Vector2& a, const Vector2& b, const Vector2& c, const Vector2& d) {
+    // Most pairs are far apart; their boxes tell at once.
+    if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x) ||
+        std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y)) {
+        return false;
+    }
     const float d1 = Cross(c, d, a);
     const float d2 = Cross(c, d, b);
     const float d3 = Cross(a, b, c);
