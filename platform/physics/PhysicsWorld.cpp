@@ -193,6 +193,10 @@ PhysicsWorld::~PhysicsWorld() {
         Unregister(*c);
         c->world_ = nullptr;
     }
+    for (ConfigurableJoint* j : std::vector<ConfigurableJoint*>(joints_)) {
+        Unregister(*j);
+        j->world_ = nullptr;
+    }
     for (Rigidbody* b : std::vector<Rigidbody*>(bodies_)) {
         Unregister(*b);
         b->world_ = nullptr;
@@ -297,7 +301,7 @@ void PhysicsWorld::MarkSubtreeDirty(GameObject& object) {
 }
 
 void PhysicsWorld::Flush() {
-    while (!dirtyColliders_.empty() || !dirtyBodies_.empty()) {
+    while (!dirtyColliders_.empty() || !dirtyBodies_.empty() || !dirtyJoints_.empty()) {
         auto colliders = std::move(dirtyColliders_);
         dirtyColliders_.clear();
         for (Collider* c : colliders) {
@@ -310,6 +314,117 @@ void PhysicsWorld::Flush() {
             b->dirty_ = false;
             Build(*b);
         }
+        if (!dirtyColliders_.empty() || !dirtyBodies_.empty()) {
+            continue;
+        }
+        auto joints = std::move(dirtyJoints_);
+        dirtyJoints_.clear();
+        for (ConfigurableJoint* j : joints) {
+            j->dirty_ = false;
+            Build(*j);
+        }
+    }
+}
+
+void PhysicsWorld::Register(ConfigurableJoint& j) {
+    if (!j.registered_) {
+        j.registered_ = true;
+        joints_.push_back(&j);
+        MarkDirty(j);
+    }
+}
+
+void PhysicsWorld::Unregister(ConfigurableJoint& j) {
+    if (!j.registered_) {
+        return;
+    }
+    RemoveFromBullet(j);
+    j.registered_ = false;
+    j.dirty_ = false;
+    EraseOne(joints_, &j);
+    EraseOne(dirtyJoints_, &j);
+}
+
+void PhysicsWorld::MarkDirty(ConfigurableJoint& j) {
+    if (j.registered_ && !j.dirty_) {
+        j.dirty_ = true;
+        dirtyJoints_.push_back(&j);
+    }
+}
+
+void PhysicsWorld::RemoveFromBullet(ConfigurableJoint& j) {
+    if (j.constraint_ != nullptr) {
+        world_->removeConstraint(j.constraint_.get());
+        j.constraint_.reset();
+    }
+    j.builtBody_ = nullptr;
+    j.builtConnected_ = nullptr;
+}
+
+void PhysicsWorld::Build(ConfigurableJoint& j) {
+    RemoveFromBullet(j);
+    Rigidbody* body = j.GetComponent<Rigidbody>();
+    if (body == nullptr || !body->registered_ || body->body_ == nullptr) {
+        Log::Warning(
+            Format("[ConfigurableJoint.Build] {0} needs an enabled dynamic Rigidbody on "
+                   "its own object",
+                   j.Name()));
+        return;
+    }
+    Rigidbody* connected = j.connectedBody_.Get();
+    if (connected != nullptr && (!connected->registered_ || connected->body_ == nullptr)) {
+        Log::Warning(
+            Format("[ConfigurableJoint.Build] the body connected to {0} is not an "
+                   "enabled dynamic body; the joint holds to the world",
+                   j.Name()));
+        connected = nullptr;
+    }
+    const Transform& t = body->GetTransform();
+    const Quaternion rotation = t.Rotation();
+    Vector3 x = Vec3::Normalized(j.axis_);
+    Vector3 y = j.secondaryAxis_;
+    if (j.configuredInWorldSpace_) {
+        x = glm::inverse(rotation) * x;
+        y = glm::inverse(rotation) * y;
+    }
+    if (x == Vec3::Zero) {
+        x = Vec3::Right;
+    }
+    y = Vec3::Normalized(y - x * glm::dot(x, y));
+    if (y == Vec3::Zero) {
+        y = Vec3::Normalized(glm::cross(x, std::abs(x.y) < 0.9f ? Vec3::Up : Vec3::Right));
+    }
+    const Vector3 z = glm::cross(x, y);
+    const btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+    const btTransform frameA(basis, ToBullet(j.anchor_ * t.LossyScale()));
+    const btTransform worldA = body->body_->getWorldTransform() * frameA;
+    btRigidBody& other =
+        connected != nullptr ? *connected->body_ : btTypedConstraint::getFixedBody();
+    const btTransform frameB =
+        connected != nullptr ? connected->body_->getWorldTransform().inverse() * worldA : worldA;
+    j.constraint_ = std::make_unique<btGeneric6DofSpring2Constraint>(*body->body_, other, frameA,
+                                                                     frameB, RO_XYZ);
+    world_->addConstraint(j.constraint_.get(), true);
+    j.builtBody_ = body;
+    j.builtConnected_ = connected;
+    j.ApplySettings();
+}
+
+void PhysicsWorld::CheckBrokenJoints() {
+    std::vector<Ref<ConfigurableJoint>> broken;
+    for (ConfigurableJoint* j : joints_) {
+        if (j->constraint_ != nullptr && !j->constraint_->isEnabled()) {
+            broken.emplace_back(j);
+        }
+    }
+    for (auto& ref : broken) {
+        ConfigurableJoint* j = ref.Get();
+        if (j == nullptr) {
+            continue;
+        }
+        RemoveFromBullet(*j);
+        j->OnBreak.Raise(std::min(j->breakForce_, j->breakTorque_));
+        scene_.Destroy(j);
     }
 }
 
@@ -333,6 +448,12 @@ void PhysicsWorld::RemoveFromBullet(Collider& c) {
 void PhysicsWorld::RemoveFromBullet(Rigidbody& b) {
     if (b.body_ == nullptr) {
         return;
+    }
+    for (ConfigurableJoint* j : joints_) {
+        if (j->builtBody_ == &b || j->builtConnected_ == &b) {
+            RemoveFromBullet(*j);
+            MarkDirty(*j);
+        }
     }
     ++removing_;
     world_->removeRigidBody(b.body_.get());
@@ -523,6 +644,8 @@ void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
             Unregister(*c);
         } else if (auto* b = dynamic_cast<Rigidbody*>(component.get())) {
             Unregister(*b);
+        } else if (auto* j = dynamic_cast<ConfigurableJoint*>(component.get())) {
+            Unregister(*j);
         }
     }
 }
@@ -609,6 +732,7 @@ void PhysicsWorld::FixedStep() {
     if (dt > 0.0f) {
         world_->stepSimulation(dt, 1, dt);
     }
+    CheckBrokenJoints();
     DeliverContacts();
     DeliverTriggers();
 }

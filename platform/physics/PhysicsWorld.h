@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Rigidbody.h"
 
 class btDefaultCollisionConfiguration;
@@ -58,6 +59,7 @@ class PhysicsWorld final : public SceneSystem {
     friend class Collider;
     friend class Rigidbody;
     friend class MeshCollider;
+    friend class ConfigurableJoint;
 
     struct ContactEntry {
         Ref<Collider> a;
@@ -76,6 +78,12 @@ class PhysicsWorld final : public SceneSystem {
     void Unregister(Rigidbody& body);
     void MarkDirty(Collider& collider);
     void MarkDirty(Rigidbody& body);
+    void Register(ConfigurableJoint& joint);
+    void Unregister(ConfigurableJoint& joint);
+    void MarkDirty(ConfigurableJoint& joint);
+    void Build(ConfigurableJoint& joint);
+    void RemoveFromBullet(ConfigurableJoint& joint);
+    void CheckBrokenJoints();
     // Every collider of the object and its descendants, for changes of attachment.
     void MarkSubtreeDirty(GameObject& object);
 
@@ -109,6 +117,8 @@ class PhysicsWorld final : public SceneSystem {
     std::vector<Collider*> triggers_;
     std::vector<Collider*> dirtyColliders_;
     std::vector<Rigidbody*> dirtyBodies_;
+    std::vector<ConfigurableJoint*> joints_;
+    std::vector<ConfigurableJoint*> dirtyJoints_;
     std::unordered_map<btPersistentManifold*, ContactEntry> contacts_;
     std::vector<btPersistentManifold*> started_;
     std::vector<PendingExit> exits_;

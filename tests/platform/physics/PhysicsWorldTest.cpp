@@ -72,6 +72,35 @@ TEST_F(PhysicsScene, SleepingBodyWakesWhenItsIgnorePairChanges) {
                                             *ground->GetComponent<Collider>()));
 }
 
+TEST_F(PhysicsScene, LongRestingBlocksSwapGroundsWhenTheHoleArrives) {
+    GameObject* flat = Box("FlatGround", {0, -0.5f, 0}, {20, 1, 20}, false, "Ground");
+    auto* mesh = scene.CreateObject("GeneratedGround")->AddComponent<MeshCollider>();
+    mesh->SetSharedMesh(GroundWithOpening(10.0f, 1.0f));
+    GameObject* over = Box("OverOpening", {0, 0.5f, 0}, {0.8f, 0.8f, 0.8f}, true, "Obstacles");
+    GameObject* beside = Box("Beside", {5, 0.5f, 5}, {0.8f, 0.8f, 0.8f}, true, "Obstacles");
+    for (GameObject* o : {over, beside}) {
+        Physics::IgnoreCollision(*o->GetComponent<Collider>(), *mesh, true);
+    }
+    Tick(1500);  // half a minute of rest
+    ASSERT_TRUE(over->GetComponent<Rigidbody>()->IsSleeping());
+    ASSERT_TRUE(beside->GetComponent<Rigidbody>()->IsSleeping());
+    for (GameObject* o : {over, beside}) {
+        Collider& c = *o->GetComponent<Collider>();
+        Physics::IgnoreCollision(c, *flat->GetComponent<Collider>(), true);
+        Physics::IgnoreCollision(c, *mesh, false);
+    }
+    Tick(100);
+    EXPECT_LT(over->GetTransform().Position().y, -3.0f);
+    // The pair with the mesh came back although the two had overlapped all along.
+    EXPECT_NEAR(beside->GetTransform().Position().y, 0.4f, 0.05f);
+    // And back: the flat ground carries it again.
+    Physics::IgnoreCollision(*beside->GetComponent<Collider>(), *flat->GetComponent<Collider>(),
+                             false);
+    Physics::IgnoreCollision(*beside->GetComponent<Collider>(), *mesh, true);
+    Tick(50);
+    EXPECT_NEAR(beside->GetTransform().Position().y, 0.4f, 0.05f);
+}
+
 TEST_F(PhysicsScene, TriggerReportsEnterAndExitOnceToBothSides) {
     GameObject* volume = Box("Volume", {0, 0, 0}, {4, 1, 4}, false);
     volume->GetComponent<BoxCollider>()->SetIsTrigger(true);
