@@ -232,6 +232,7 @@ void PhysicsWorld::Register(Rigidbody& b) {
     if (b.registered_) {
         return;
     }
+    b.transform_ = &b.GetTransform();
     b.registered_ = true;
     bodies_.push_back(&b);
     MarkDirty(b);
@@ -440,6 +441,7 @@ void PhysicsWorld::RemoveFromBullet(Collider& c) {
     }
     --removing_;
     EraseOne(triggers_, &c);
+    EraseOne(standalone_, &c);
     c.inside_.clear();
     c.object_.reset();
     c.motion_.reset();
@@ -496,6 +498,7 @@ void PhysicsWorld::Build(Collider& c) {
 }
 
 void PhysicsWorld::AddStandalone(Collider& c) {
+    standalone_.push_back(&c);
     const Pose pose = WorldPose(c.GetTransform());
     c.shape_ = c.CreateShape();
     c.shape_->setLocalScaling(ToBullet(glm::abs(pose.scale)));
@@ -652,7 +655,7 @@ void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
 
 void PhysicsWorld::PushTransforms() {
     for (Rigidbody* b : bodies_) {
-        Transform& t = b->GetTransform();
+        Transform& t = *b->transform_;
         if (b->isKinematic_) {
             if (b->movePosition_ && b->moveRotation_) {
                 t.SetPositionAndRotation(*b->movePosition_, *b->moveRotation_);
@@ -699,7 +702,7 @@ void PhysicsWorld::PushTransforms() {
         }
     }
     Flush();
-    for (Collider* c : colliders_) {
+    for (Collider* c : standalone_) {
         btCollisionObject* object = c->object_.get();
         if (object == nullptr || !c->GetTransform().HasChanged()) {
             continue;

@@ -115,6 +115,8 @@ class PhysicsWorld final : public SceneSystem {
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> triggers_;
+    // Colliders that are collision objects of their own and follow their transforms.
+    std::vector<Collider*> standalone_;
     std::vector<Collider*> dirtyColliders_;
     std::vector<Rigidbody*> dirtyBodies_;
     std::vector<ConfigurableJoint*> joints_;

@@ -90,6 +90,7 @@ class Rigidbody final : public Component {
     int constraints_ = 0;
 
     PhysicsWorld* world_ = nullptr;
+    Transform* transform_ = nullptr;
     std::unique_ptr<btRigidBody> body_;
     std::unique_ptr<btMotionState> motion_;
     std::unique_ptr<btCompoundShape> compound_;
