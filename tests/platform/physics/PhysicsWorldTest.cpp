@@ -38,8 +38,11 @@ TEST_F(PhysicsScene, ObstacleFallsThroughOpeningOnceFlatGroundIsIgnored) {
     for (GameObject* o : {over, beside}) {
         Physics::IgnoreCollision(*o->GetComponent<Collider>(), *mesh, true);
     }
+    auto* counter = over->AddComponent<ContactCounter>();
     Tick(50);
     EXPECT_NEAR(over->GetTransform().Position().y, 0.4f, 0.05f);
+    EXPECT_EQ(counter->collisionEnter, 1);
+    EXPECT_EQ(counter->lastCollision.collider, flat->GetComponent<Collider>());
     // The hole arrives: both blocks now stand on the ground with the opening.
     for (GameObject* o : {over, beside}) {
         Collider& c = *o->GetComponent<Collider>();
@@ -49,6 +52,9 @@ TEST_F(PhysicsScene, ObstacleFallsThroughOpeningOnceFlatGroundIsIgnored) {
     Tick(100);
     EXPECT_LT(over->GetTransform().Position().y, -3.0f);
     EXPECT_NEAR(beside->GetTransform().Position().y, 0.4f, 0.05f);
+    // Ignoring the ground it stood on ended that contact.
+    EXPECT_EQ(counter->collisionExit, 1);
+    EXPECT_EQ(counter->collisionEnter, 1);
 }
 
 TEST_F(PhysicsScene, SleepingBodyWakesWhenItsIgnorePairChanges) {
