@@ -250,10 +250,11 @@ void BM_MeshColliderReplaceMesh(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_PlatformPhysicsStep)->MinTime(1.0);
-BENCHMARK(BM_RawBulletStep)->MinTime(1.0);
-BENCHMARK(BM_RemeshGroundAroundOpening)->MinTime(1.0);
-BENCHMARK(BM_MeshColliderReplaceMesh)->MinTime(1.0);
+// Medians of a few runs, since the ratios compare runs made one after another.
+BENCHMARK(BM_PlatformPhysicsStep)->MinTime(0.5)->Repetitions(5);
+BENCHMARK(BM_RawBulletStep)->MinTime(0.5)->Repetitions(5);
+BENCHMARK(BM_RemeshGroundAroundOpening)->MinTime(0.5)->Repetitions(5);
+BENCHMARK(BM_MeshColliderReplaceMesh)->MinTime(0.5)->Repetitions(5);
 
 }  // namespace
 

@@ -724,7 +724,10 @@ void PhysicsWorld::PushTransforms() {
         } else {
             object->setWorldTransform(placed);
         }
-        world_->updateSingleAabb(object);
+        // Bullet refreshes the bounds of objects that never sleep (kinematic, triggers) itself.
+        if (object->getActivationState() != DISABLE_DEACTIVATION) {
+            world_->updateSingleAabb(object);
+        }
     }
 }
 
