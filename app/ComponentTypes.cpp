@@ -6,12 +6,16 @@
 #include "game/flow/UIManager.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/camera/RegisterCamera.h"
+#include "platform/physics/RegisterPhysics.h"
 #include "platform/ui/RegisterUi.h"
 #include "toolkit/core/RegisterToolkitCore.h"
 #include "toolkit/effects/RegisterEffects.h"
+#include "toolkit/input/RegisterToolkitCollision.h"
 
 void RegisterAllComponents() {
     RegisterCameraComponents();
+    platform::RegisterPhysicsComponents();
+    RegisterToolkitCollisionComponents();
     platform::RegisterUiComponents();
     RegisterToolkitCoreComponents();
     RegisterEffectsComponents();
