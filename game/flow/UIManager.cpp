@@ -1,10 +1,31 @@
 #include "game/flow/UIManager.h"
 
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
 void UIManager::Awake() {
     Initialize();
+    _retryFlagWatcher = Utilities::FlagWatcher(false, true);
+    // Without a button the manager still works; it just never asks for a retry.
+    if (_retryButton) {
+        _retryButton->OnClick().Add(this, &UIManager::OnClickRetryButton);
+    }
 }
 
-void UIManager::Initialize() {}
+void UIManager::OnDestroy() {
+    if (_retryButton) {
+        _retryButton->OnClick().RemoveOwner(this);
+    }
+}
+
+void UIManager::Initialize() {
+    // A missing picture is the scene's fault; the other one still resets.
+    for (const auto* animation : {&_completedLevelAnimation, &_failedLevelAnimation}) {
+        if (*animation) {
+            (*animation)->Init();
+        }
+    }
+}
 
 void UIManager::FixedUpdate() {
     _retryFlagWatcher.Watch(_isClickedRetryButton);
@@ -18,9 +39,52 @@ bool UIManager::IsClickedRetryButton() const {
 }
 
 platform::Sequence UIManager::CompletedLevel() {
+    if (_completedLevelAnimation) {
+        _completedLevelAnimation->BeginAnimation();
+    } else {
+        platform::Log::Error("[UIManager.CompletedLevel] no cleared picture is set");
+    }
     co_await platform::WaitForSeconds{_keepCompletedLevelDuration};
 }
 
 platform::Sequence UIManager::FailedLevel() {
+    if (_failedLevelAnimation) {
+        _failedLevelAnimation->BeginAnimation();
+    } else {
+        platform::Log::Error("[UIManager.FailedLevel] no failed picture is set");
+    }
     co_await platform::WaitForSeconds{_keepFailedLevelDuration};
+}
+
+void UIManager::SetCountdownText(const std::string& text) {
+    if (!_countdownText) {
+        platform::Log::Error("[UIManager.SetCountdownText] no countdown label is set");
+        return;
+    }
+    _countdownText->SetText(text);
+}
+
+void UIManager::ShowCountdown() {
+    SetRootActive(_countdownRootObj, "ShowCountdown", true);
+}
+
+void UIManager::HideCountdown() {
+    SetRootActive(_countdownRootObj, "HideCountdown", false);
+}
+
+void UIManager::ShowHoldToShootText() {
+    SetRootActive(_holdToShootRootObj, "ShowHoldToShootText", true);
+}
+
+void UIManager::HideHoldToShootText() {
+    SetRootActive(_holdToShootRootObj, "HideHoldToShootText", false);
+}
+
+void UIManager::SetRootActive(const platform::Ref<platform::GameObject>& root,
+                              const char* operation, bool active) {
+    if (!root) {
+        platform::Log::Error(std::string("[UIManager.") + operation + "] no UI group is set");
+        return;
+    }
+    root->SetActive(active);
 }

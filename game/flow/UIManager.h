@@ -1,36 +1,78 @@
 #pragma once
+#include <string>
+
 #include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/core/Component.h"
 #include "platform/core/Sequence.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "toolkit/core/FlagWatcher.h"
+#include "toolkit/effects/LevelResultUIAnimation.h"
 
-// The level's screen UI: countdown, hold-to-shoot hint, result pictures and the retry button.
-// This is the flow side of it (result timing and the retry watch); the widgets come with the
-// window.
+// The level's screen UI: the collecting phase's countdown, the attacking phase's
+// hold-to-shoot hint, the cleared and failed result pictures with their display times, and
+// the retry button, whose press becomes a retry request for one fixed step.
 class UIManager : public platform::Component {
   public:
     void Awake() override;
     void FixedUpdate() override;
+    void OnDestroy() override;
 
+    // Hides both result pictures and resets their animations; each new level calls it.
     void Initialize();
-    // Raised for one watch after each press of the retry button.
+    // True for the one watch that saw a press of the retry button.
     bool IsClickedRetryButton() const;
+    // The retry button's click; also callable directly.
     void OnClickRetryButton() { _isClickedRetryButton = true; }
 
+    // Shows the result picture, then waits its display time; the picture stays up until the
+    // next Initialize.
     platform::Sequence CompletedLevel();
     platform::Sequence FailedLevel();
 
+    void SetCountdownText(const std::string& text);
+    void ShowCountdown();
+    void HideCountdown();
+    void ShowHoldToShootText();
+    void HideHoldToShootText();
+
     float KeepCompletedLevelDuration() const { return _keepCompletedLevelDuration; }
     float KeepFailedLevelDuration() const { return _keepFailedLevelDuration; }
+    Utilities::LevelResultUIAnimation* CompletedLevelAnimation() const {
+        return _completedLevelAnimation.Get();
+    }
+    Utilities::LevelResultUIAnimation* FailedLevelAnimation() const {
+        return _failedLevelAnimation.Get();
+    }
+    platform::Text* CountdownText() const { return _countdownText.Get(); }
+    platform::GameObject* CountdownRoot() const { return _countdownRootObj.Get(); }
+    platform::GameObject* HoldToShootRoot() const { return _holdToShootRootObj.Get(); }
+    platform::Button* RetryButton() const { return _retryButton.Get(); }
 
     static void Describe(platform::Fields<UIManager>& f) {
-        f.Field("_keepCompletedLevelDuration", &UIManager::_keepCompletedLevelDuration)
-            .Field("_keepFailedLevelDuration", &UIManager::_keepFailedLevelDuration);
+        f.Field("_completedLevelAnimation", &UIManager::_completedLevelAnimation)
+            .Field("_failedLevelAnimation", &UIManager::_failedLevelAnimation)
+            .Field("_countdownRootObj", &UIManager::_countdownRootObj)
+            .Field("_countdownText", &UIManager::_countdownText)
+            .Field("_holdToShootRootObj", &UIManager::_holdToShootRootObj)
+            .Field("_keepCompletedLevelDuration", &UIManager::_keepCompletedLevelDuration)
+            .Field("_keepFailedLevelDuration", &UIManager::_keepFailedLevelDuration)
+            .Field("_retryButton", &UIManager::_retryButton);
     }
 
   private:
+    void SetRootActive(const platform::Ref<platform::GameObject>& root, const char* operation,
+                       bool active);
+
+    platform::Ref<Utilities::LevelResultUIAnimation> _completedLevelAnimation;
+    platform::Ref<Utilities::LevelResultUIAnimation> _failedLevelAnimation;
+    platform::Ref<platform::GameObject> _countdownRootObj;
+    platform::Ref<platform::Text> _countdownText;
+    platform::Ref<platform::GameObject> _holdToShootRootObj;
     float _keepCompletedLevelDuration = 2.5f;
     float _keepFailedLevelDuration = 2.0f;
+    platform::Ref<platform::Button> _retryButton;
     bool _isClickedRetryButton = false;
     Utilities::FlagWatcher _retryFlagWatcher{false, true};
 };

@@ -2,7 +2,10 @@
 
 #include "platform/assets/ComponentRegistry.h"
 #include "toolkit/effects/CameraLockExtension.h"
+#include "toolkit/effects/LevelResultUIAnimation.h"
 #include "toolkit/effects/TransformChaser.h"
+#include "toolkit/effects/UIGroupFader.h"
+#include "toolkit/effects/UIPanelFader.h"
 #include "toolkit/effects/VirtualCameraController.h"
 
 void RegisterEffectsComponents() {
@@ -10,4 +13,7 @@ void RegisterEffectsComponents() {
     registry.Register<Utilities::VirtualCameraController>("VirtualCameraController");
     registry.Register<Utilities::Scripts::CameraLockExtension>("CameraLockExtension");
     registry.Register<Utilities::TransformChaser>("TransformChaser");
+    registry.Register<Utilities::LevelResultUIAnimation>("LevelResultUIAnimation");
+    registry.Register<Utilities::UIGroupFader>("UIGroupFader");
+    registry.Register<Utilities::UIPanelFader>("UIPanelFader");
 }

@@ -1,0 +1,261 @@
+// The main scene's UI prefab drawn by GL in an off-screen window at 540 x 960 (half the
+// 1080 x 1920 layout) and read back: where its pieces sit, and a result picture popping in.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/ComponentTypes.h"
+#include "game/flow/UIManager.h"
+#include "platform/app/Screenshot.h"
+#include "platform/app/Window.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlRenderBackend.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/GlUiBackend.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRenderSystem.h"
+
+using namespace platform;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A captured frame, addressed from the bottom left as the layout measures.
+class Frame {
+  public:
+    bool Capture() { return Screenshot::Capture(rgba_, width_, height_); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    Rgb At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_) +
+                          static_cast<size_t>(x)) *
+                         4;
+        return {rgba_[i], rgba_[i + 1], rgba_[i + 2]};
+    }
+    template <class F>
+    int Count(int x0, int y0, int x1, int y1, F&& test) const {
+        int n = 0;
+        for (int y = std::max(y0, 0); y < std::min(y1, height_); ++y) {
+            for (int x = std::max(x0, 0); x < std::min(x1, width_); ++x) {
+                n += test(At(x, y)) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    // The span from the first to the last pixel of a row for which the test holds; 0 for none.
+    template <class F>
+    int RowSpan(int y, F&& test) const {
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < width_; ++x) {
+            if (test(At(x, y))) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        return first < 0 ? 0 : last - first + 1;
+    }
+
+  private:
+    std::vector<std::uint8_t> rgba_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+bool Near(const Rgb& p, const Rgb& q, int tolerance = 14) {
+    return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance &&
+           std::abs(p.b - q.b) <= tolerance;
+}
+
+const Rgb kSky{89, 166, 224};        // the camera's clear colour
+const Rgb kCountdown{255, 138, 43};  // the countdown pill
+const Rgb kRetry{53, 167, 255};      // the retry disc
+const Rgb kHint{255, 79, 123};       // the hold-to-shoot pill
+bool White(const Rgb& p) {
+    return p.r > 235 && p.g > 235 && p.b > 235;
+}
+
+class UIManagerScreenshotTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        LogCapture quiet;
+        WindowOptions options;
+        options.width = 540;
+        options.height = 960;
+        options.hidden = true;
+        options.highDpi = false;
+        if (!window.Open(options)) {
+            GTEST_SKIP() << "no OpenGL context could be created; screenshot tests need Mesa";
+        }
+        if (Font::Default() == nullptr) {
+            GTEST_SKIP() << "no bold rounded font installed";
+        }
+        const char* keep = std::getenv("SINKHOLE_SCREENSHOT_DIR");
+        keepFiles = keep != nullptr;
+        directory = keep != nullptr ? std::filesystem::path(keep)
+                                    : std::filesystem::temp_directory_path() /
+                                          ("sinkhole-gameui-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(directory);
+
+        RegisterAllComponents();
+        AssetDatabase::SetRoot(std::filesystem::path(SINKHOLE_SOURCE_DIR) / "assets");
+        scene.GetOrAddSystem<RenderSystem>()->SetBackend(std::make_unique<GlRenderBackend>(512));
+        GameObject* cam = scene.CreateObject("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->AddComponent<Camera>()->SetBackgroundColor(
+            Color(kSky.r / 255.0f, kSky.g / 255.0f, kSky.b / 255.0f));
+        std::string error;
+        BuildReport report;
+        GameObject* root = Templates::Instantiate(scene, "Prefabs/UI", nullptr, &error, &report);
+        ASSERT_NE(root, nullptr) << error;
+        ASSERT_EQ(report.errors, 0);
+        UiRenderSystem::Ensure(scene)->SetBackend(std::make_unique<GlUiBackend>());
+        ui = root->GetComponent<UIManager>();
+        ASSERT_NE(ui, nullptr);
+    }
+    void TearDown() override {
+        if (window.IsOpen()) {
+            UiRenderSystem::Ensure(scene)->SetBackend(nullptr);
+        }
+        window.Close();
+        Screen::Reset();
+        AssetDatabase::ClearCache();
+        if (!keepFiles && !directory.empty()) {
+            std::filesystem::remove_all(directory);
+        }
+    }
+
+    // Runs a frame, keeps its PNG and reads it back.
+    Frame Shoot(float dt, const std::string& name) {
+        scene.RunFrame(dt);
+        Frame frame;
+        EXPECT_TRUE(frame.Capture());
+        EXPECT_TRUE(Screenshot::SavePng((directory / (name + ".png")).string()));
+        window.Swap();
+        return frame;
+    }
+    Rect ScreenRectOf(const std::string& path) {
+        GameObject* object = scene.Find("UI/" + path);
+        EXPECT_NE(object, nullptr) << path;
+        return object != nullptr ? object->GetComponent<RectTransform>()->ScreenRect() : Rect{};
+    }
+
+    Window window;
+    Scene scene;
+    UIManager* ui = nullptr;
+    std::filesystem::path directory;
+    bool keepFiles = false;
+};
+
+void ExpectRect(const Rect& r, float x, float y, float w, float h, const char* what) {
+    EXPECT_NEAR(r.x, x, 0.5f) << what;
+    EXPECT_NEAR(r.y, y, 0.5f) << what;
+    EXPECT_NEAR(r.width, w, 0.5f) << what;
+    EXPECT_NEAR(r.height, h, 0.5f) << what;
+}
+
+TEST_F(UIManagerScreenshotTest, ScreenshotShowsTheHudWhereThePhoneLayoutPutsIt) {
+    ui->SetCountdownText("0:25");
+    ui->ShowHoldToShootText();
+    const Frame frame = Shoot(0.02f, "hud");
+    ASSERT_EQ(frame.Width(), 540);
+    ASSERT_EQ(frame.Height(), 960);
+
+    // Half the layout's units: the countdown 230 x 88 px hanging 32 px below the top centre.
+    ExpectRect(ScreenRectOf("Countdown"), 165, 840, 210, 88, "countdown");
+    EXPECT_TRUE(Near(frame.At(360, 874), kCountdown)) << "right of the countdown's digits";
+    EXPECT_TRUE(Near(frame.At(270, 820), kSky)) << "below the countdown";
+    // Its digits: white ink over the pill's middle.
+    EXPECT_GT(frame.Count(230, 850, 360, 915, White), 250);
+
+    // The score pill in the top left, the retry disc in the top right corner.
+    ExpectRect(ScreenRectOf("Score"), 18, 857, 125, 62, "score");
+    ExpectRect(ScreenRectOf("RetryButton"), 442, 852, 78, 78, "retry");
+    EXPECT_TRUE(Near(frame.At(450, 891), kRetry, 20)) << "left part of the retry disc";
+    EXPECT_TRUE(Near(frame.At(441, 925), kSky)) << "the disc's corner shows the scene";
+    EXPECT_GT(frame.Count(455, 865, 510, 918, White), 120) << "the circle arrow";
+
+    // The hint pill centred 150 px above the bottom, in pink with white letters.
+    ExpectRect(ScreenRectOf("HoldToShoot"), 70, 150, 400, 75, "hint");
+    EXPECT_TRUE(Near(frame.At(85, 187), kHint)) << "left end of the hint";
+    EXPECT_GT(frame.Count(170, 160, 440, 215, White), 600) << "the hint's words";
+
+    // No result picture before a result.
+    EXPECT_FALSE(ui->CompletedLevelAnimation()->levelCompleteImg->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(ui->FailedLevelAnimation()->levelCompleteImg->GetGameObject().ActiveSelf());
+    EXPECT_EQ(frame.Count(150, 300, 390, 700, White), 0) << "nothing white mid-screen";
+}
+
+// The badge's white rim, measured along the row through its centre (20 units above the
+// picture's centre).
+int BadgeSpan(const Frame& frame, const Rect& picture) {
+    const float unit = picture.height / 520.0f;
+    return frame.RowSpan(static_cast<int>(picture.y + picture.height * 0.5f + 20.0f * unit), White);
+}
+
+struct PopCase {
+    const char* name;
+    bool cleared;
+};
+
+class UIManagerPopScreenshotTest : public UIManagerScreenshotTest,
+                                   public ::testing::WithParamInterface<PopCase> {};
+
+TEST_P(UIManagerPopScreenshotTest, ScreenshotTheResultPicturePopsInOnItsSchedule) {
+    const PopCase& c = GetParam();
+    const std::string name = c.name;
+    const Frame before = Shoot(0.02f, name + "-before");
+    EXPECT_EQ(before.Count(100, 250, 440, 750, White), 0) << "hidden before the result";
+
+    ui->StartSequence(c.cleared ? ui->CompletedLevel() : ui->FailedLevel());
+    Utilities::LevelResultUIAnimation* pop =
+        c.cleared ? ui->CompletedLevelAnimation() : ui->FailedLevelAnimation();
+    ASSERT_TRUE(pop->IsPlayingAnim());
+    const Rect rest = ScreenRectOf(name + "Level/Picture");
+    ASSERT_GT(rest.width, 0.0f);
+
+    struct Moment {
+        float dt;
+        const char* name;
+        float scale;
+    };
+    // 0.04 s in (p = 0.2, eased 0.36), the peak at 0.25 s, the hold's end at 0.3 s, then at
+    // rest at 1 s.
+    const Moment moments[] = {
+        {0.04f, "start", 1.36f},
+        {0.21f, "peak", 2.0f},
+        {0.05f, "hold", 2.0f},
+        {0.70f, "rest", 1.0f},
+    };
+    const float restSpan = rest.width * 420.0f / 520.0f;
+    for (const Moment& m : moments) {
+        const Frame frame = Shoot(m.dt, name + "-" + m.name);
+        const float s = pop->levelCompleteImg->GetTransform().LocalScale().x;
+        EXPECT_NEAR(s, m.scale, 0.02f) << m.name;
+        // The drawn badge follows the scale; at the peak it nearly fills the screen's width.
+        EXPECT_NEAR(BadgeSpan(frame, rest), restSpan * m.scale, 6.0f) << m.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, UIManagerPopScreenshotTest,
+                         ::testing::Values(PopCase{"Completed", true}, PopCase{"Failed", false}),
+                         [](const ::testing::TestParamInfo<PopCase>& paramInfo) {
+                             return std::string(paramInfo.param.name);
+                         });
+
+}  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
+#include "platform/core/Component.h"
+#include "platform/math/AnimationCurve.h"
+#include "platform/math/Color.h"
+#include "platform/math/Mathf.h"
+#include "platform/ui/Image.h"
+// Curves become data fields once the shared curve codec exists; until then the curve is the
+// linear one set below.
+#if __has_include("platform/assets/MathCodecs.h")
+#include "platform/assets/MathCodecs.h"
+#define SINKHOLE_PANEL_FADER_CURVE_FIELD 1
+#endif
+
+namespace Utilities {
+
+// Fades a full-panel image's alpha along a curve on the fixed-step clock, from BeginAnimation
+// over the fade duration.
+class UIPanelFader final : public platform::Component {
+  public:
+    // Hides the panel and puts back the colour last applied.
+    void Init();
+    // Shows the panel in its original colour and starts the fade from now.
+    void BeginAnimation();
+    bool IsFading() const { return _fadeStartTime >= 0.0f; }
+    const platform::Color& CurrentColor() const { return _currentColor; }
+    const platform::Color& DefaultColor() const { return _defaultColor; }
+    void SetFadeAnimationCurve(platform::AnimationCurve curve) {
+        _fadeAnimationCurve = std::move(curve);
+    }
+
+    void Awake() override;
+    void FixedUpdate() override;
+
+    static void Describe(platform::Fields<UIPanelFader>& f) {
+        f.Field("_panelImage", &UIPanelFader::_panelImage);
+#ifdef SINKHOLE_PANEL_FADER_CURVE_FIELD
+        f.Field("_fadeAnimationCurve", &UIPanelFader::_fadeAnimationCurve);
+#endif
+        f.Field("_fromAlpha", &UIPanelFader::_fromAlpha)
+            .Field("_toAlpha", &UIPanelFader::_toAlpha)
+            .Field("_fadeDuration", &UIPanelFader::_fadeDuration);
+    }
+
+  private:
+    void Apply();
+
+    platform::Ref<platform::Image> _panelImage;
+    platform::AnimationCurve _fadeAnimationCurve = platform::AnimationCurve::Linear(0, 0, 1, 1);
+    float _fromAlpha = 0.0f;
+    float _toAlpha = 1.0f;
+    float _fadeDuration = 1.0f;
+    platform::Color _defaultColor = platform::Color::White;
+    platform::Color _currentColor = platform::Color::White;
+    // Fixed-step clock at BeginAnimation; minus infinity while no fade runs.
+    float _fadeStartTime = -platform::Mathf::Infinity;
+};
+
+}  // namespace Utilities
