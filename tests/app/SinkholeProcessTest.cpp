@@ -147,12 +147,12 @@ bool HasComponent(const nlohmann::json& node, const std::string& type, int depth
     return false;
 }
 
-// Whether the main scene has anything to draw yet: a camera.
-bool MainSceneHasACamera() {
+// Whether the main scene has anything to draw yet: a camera or a screen-space UI.
+bool MainSceneDrawsSomething() {
     std::ifstream file(std::filesystem::path(SINKHOLE_SOURCE_DIR) / "assets/Scenes/Main.json");
     const nlohmann::json scene = nlohmann::json::parse(file, nullptr, false);
     for (const auto& root : scene.value("objects", nlohmann::json::array())) {
-        if (HasComponent(root, "Camera")) {
+        if (HasComponent(root, "Camera") || HasComponent(root, "Canvas")) {
             return true;
         }
     }
@@ -181,8 +181,8 @@ TEST(SinkholeProcess, AWindowedRunWritesTheScreenshotOfTheAskedFrameAndExits) {
     EXPECT_EQ(image.Width(), 270);
     EXPECT_EQ(image.Height(), 480);
     EXPECT_TRUE(image.Opaque());
-    if (MainSceneHasACamera()) {
-        EXPECT_FALSE(image.Flat()) << "the main scene has a camera, yet the frame is one colour";
+    if (MainSceneDrawsSomething()) {
+        EXPECT_FALSE(image.Flat()) << "the main scene draws something, yet the frame is one colour";
     } else {
         // Nothing in the main scene draws yet: the frame is the cleared back buffer.
         EXPECT_EQ(image.At(0, 0), (apptest::Rgba{0, 0, 0, 255}));
