@@ -29,9 +29,9 @@ void UIManager::Initialize() {
 
 void UIManager::FixedUpdate() {
     _retryFlagWatcher.Watch(_isClickedRetryButton);
-    if (_retryFlagWatcher.IsFlagged()) {
-        _isClickedRetryButton = false;
-    }
+    // Cleared whenever seen, not only on the edge: a press in the step right after a request
+    // would otherwise leave the flag up for good and no later press would ever retry.
+    _isClickedRetryButton = false;
 }
 
 bool UIManager::IsClickedRetryButton() const {

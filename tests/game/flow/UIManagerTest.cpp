@@ -1,11 +1,14 @@
-// The main scene's UI prefab drawn by GL in an off-screen window at 540 x 960 (half the
-// 1080 x 1920 layout) and read back: where its pieces sit, and a result picture popping in.
+// The level UI's manager, headless over a small UI tree; then the main scene's UI prefab drawn
+// by GL in an off-screen window at 540 x 960 (half the 1080 x 1920 layout) and read back:
+// where its pieces sit, and a result picture popping in.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,16 +20,243 @@
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GlUiBackend.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiRenderSystem.h"
 
 using namespace platform;
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+// A minimal level UI: two result pictures under their animators, the countdown and hint
+// groups and, unless left out, a retry button.
+std::string SmallUi(bool withButton, const std::string& managerFields = "") {
+    const std::string button = withButton ? R"(, "_retryButton": {"ref": "Retry"})" : std::string();
+    return R"({"name": "UI", "components": [{"type": "Canvas"}, {"type": "UIManager",
+        "_completedLevelAnimation": {"ref": "Cleared"}, "_failedLevelAnimation": {"ref": "Failed"},
+        "_countdownRootObj": {"ref": "Countdown"}, "_countdownText": {"ref": "Countdown/Text"},
+        "_holdToShootRootObj": {"ref": "Hint"})" +
+           button + managerFields + R"(}],
+      "children": [
+        {"name": "Countdown", "children": [{"name": "Text", "components": [{"type": "Text",
+            "_text": "0:30"}]}]},
+        {"name": "Hint"},
+        {"name": "Cleared", "components": [{"type": "LevelResultUIAnimation",
+            "levelCompleteImg": {"ref": "Cleared/Picture"}}],
+         "children": [{"name": "Picture", "components": [{"type": "Image"}]}]},
+        {"name": "Failed", "components": [{"type": "LevelResultUIAnimation",
+            "levelCompleteImg": {"ref": "Failed/Picture"}}],
+         "children": [{"name": "Picture", "components": [{"type": "Image"}]}]},
+        {"name": "Retry", "components": [{"type": "Image"}, {"type": "Button"}]}]})";
+}
+
+class UIManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override { RegisterAllComponents(); }
+
+    UIManager* Build(bool withButton = true, const std::string& managerFields = "") {
+        BuildReport report;
+        GameObject* root =
+            Templates::Build(*scene, nlohmann::json::parse(SmallUi(withButton, managerFields)),
+                             "<test>", nullptr, nullptr, &report);
+        EXPECT_EQ(report.errors, 0);
+        return root != nullptr ? root->GetComponent<UIManager>() : nullptr;
+    }
+    GameObject& Picture(const std::string& result) {
+        return *scene->Find("UI/" + result + "/Picture");
+    }
+    Button& RetryButton() { return *scene->Find("UI/Retry")->GetComponent<Button>(); }
+
+    std::unique_ptr<Scene> scene = std::make_unique<Scene>();
+};
+
+TEST_F(UIManagerTest, EachPressOfTheRetryButtonIsARequestForOneFixedStep) {
+    struct Case {
+        const char* name;
+        // Button clicks before each fixed step.
+        std::vector<int> clicks;
+        std::vector<bool> requested;
+    };
+    const Case cases[] = {
+        {"one press", {1, 0, 0}, {true, false, false}},
+        {"two presses in one step count once", {2, 0, 0}, {true, false, false}},
+        {"presses a step apart", {1, 0, 1, 0}, {true, false, true, false}},
+        // The second press lands while the first is still seen: one request, and the flag
+        // is not left up for later presses.
+        {"presses in consecutive steps", {1, 1, 0, 1, 0}, {true, false, false, true, false}},
+        {"no press", {0, 0}, {false, false}},
+    };
+    for (const Case& c : cases) {
+        scene = std::make_unique<Scene>();
+        UIManager* ui = Build();
+        ASSERT_NE(ui, nullptr);
+        for (size_t step = 0; step < c.clicks.size(); ++step) {
+            for (int i = 0; i < c.clicks[step]; ++i) {
+                RetryButton().Click();
+            }
+            scene->RunFrame(kStep);
+            EXPECT_EQ(ui->IsClickedRetryButton(), c.requested[step]) << c.name << ", step " << step;
+        }
+    }
+}
+
+TEST_F(UIManagerTest, WithoutARetryButtonItWorksAndNeverAsksForARetry) {
+    LogCapture log;
+    UIManager* ui = Build(false);
+    ASSERT_NE(ui, nullptr);
+    RetryButton().Click();  // a button the manager was not given
+    for (int i = 0; i < 5; ++i) {
+        scene->RunFrame(kStep);
+        EXPECT_FALSE(ui->IsClickedRetryButton());
+    }
+    ui->StartSequence(ui->FailedLevel());
+    EXPECT_TRUE(Picture("Failed").ActiveSelf());
+    EXPECT_EQ(log.CountAt(LogLevel::Error), 0);
+}
+
+TEST_F(UIManagerTest, TheButtonCallsTheManagerOnlyWhileItLives) {
+    UIManager* ui = Build();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(RetryButton().OnClick().Count(), 1u);
+    scene->Destroy(ui);
+    scene->RunFrame(kStep);
+    EXPECT_TRUE(RetryButton().OnClick().Empty());
+}
+
+TEST_F(UIManagerTest, InitializeHidesBothResultPicturesAndResetsTheirPops) {
+    UIManager* ui = Build();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_FALSE(Picture("Cleared").ActiveSelf()) << "hidden from the start";
+    EXPECT_FALSE(Picture("Failed").ActiveSelf());
+
+    ui->CompletedLevelAnimation()->BeginAnimation();
+    ui->FailedLevelAnimation()->BeginAnimation();
+    scene->RunFrame(0.1f);
+    ASSERT_TRUE(Picture("Cleared").ActiveSelf());
+    ui->Initialize();
+    for (const char* result : {"Cleared", "Failed"}) {
+        EXPECT_FALSE(Picture(result).ActiveSelf()) << result;
+        EXPECT_EQ(Picture(result).GetTransform().LocalScale(), Vector3(1.0f, 1.0f, 1.0f)) << result;
+    }
+    EXPECT_FALSE(ui->CompletedLevelAnimation()->IsPlayingAnim());
+    EXPECT_FALSE(ui->FailedLevelAnimation()->IsPlayingAnim());
+}
+
+TEST_F(UIManagerTest, AResultShowsItsPictureAndEndsAfterItsDisplayTime) {
+    struct Case {
+        const char* name;
+        bool cleared;
+        std::string fields;
+        float seconds;
+    };
+    const Case cases[] = {
+        {"cleared, default", true, "", 2.5f},
+        {"failed, default", false, "", 2.0f},
+        {"cleared, from data", true, R"(, "_keepCompletedLevelDuration": 1)", 1.0f},
+        {"failed, from data", false, R"(, "_keepFailedLevelDuration": 0.5)", 0.5f},
+    };
+    for (const Case& c : cases) {
+        scene = std::make_unique<Scene>();
+        Time::Reset();
+        UIManager* ui = Build(true, c.fields);
+        ASSERT_NE(ui, nullptr);
+        const std::string shown = c.cleared ? "Cleared" : "Failed";
+        const std::string other = c.cleared ? "Failed" : "Cleared";
+        SequenceHandle result =
+            ui->StartSequence(c.cleared ? ui->CompletedLevel() : ui->FailedLevel());
+        EXPECT_TRUE(Picture(shown).ActiveSelf()) << c.name;
+        EXPECT_FALSE(Picture(other).ActiveSelf()) << c.name;
+
+        const int steps = static_cast<int>(std::lround(c.seconds / kStep));
+        for (int i = 0; i < steps - 1; ++i) {
+            scene->RunFrame(kStep);
+        }
+        EXPECT_FALSE(result.IsDone()) << c.name << ": still waiting one step before the end";
+        scene->RunFrame(kStep);
+        EXPECT_TRUE(result.IsDone()) << c.name;
+        scene->RunFrame(kStep);
+        EXPECT_TRUE(Picture(shown).ActiveSelf()) << c.name << ": stays up until Initialize";
+        EXPECT_FLOAT_EQ(Picture(shown).GetTransform().LocalScale().x, 1.0f) << c.name;
+    }
+}
+
+TEST_F(UIManagerTest, TheCollectingAndAttackingPhasesDriveCountdownAndHint) {
+    UIManager* ui = Build();
+    ASSERT_NE(ui, nullptr);
+    ui->SetCountdownText("0:25");
+    EXPECT_EQ(ui->CountdownText()->GetText(), "0:25");
+    ui->HideCountdown();
+    EXPECT_FALSE(scene->Find("UI/Countdown")->ActiveSelf());
+    ui->ShowCountdown();
+    EXPECT_TRUE(scene->Find("UI/Countdown")->ActiveSelf());
+    ui->HideHoldToShootText();
+    EXPECT_FALSE(scene->Find("UI/Hint")->ActiveSelf());
+    ui->ShowHoldToShootText();
+    EXPECT_TRUE(scene->Find("UI/Hint")->ActiveSelf());
+}
+
+TEST_F(UIManagerTest, MissingWidgetsAreLoggedAndNothingBreaks) {
+    LogCapture log;
+    BuildReport report;
+    GameObject* root = Templates::Build(
+        *scene, nlohmann::json::parse(R"({"name": "UI", "components": [{"type": "UIManager"}]})"),
+        "<test>", nullptr, nullptr, &report);
+    ASSERT_NE(root, nullptr);
+    UIManager* ui = root->GetComponent<UIManager>();
+    ui->SetCountdownText("0:10");
+    ui->ShowCountdown();
+    ui->HideHoldToShootText();
+    SequenceHandle result = ui->StartSequence(ui->CompletedLevel());
+    for (int i = 0; i < 200 && !result.IsDone(); ++i) {
+        scene->RunFrame(kStep);
+    }
+    EXPECT_TRUE(result.IsDone()) << "the wait still ends";
+    EXPECT_EQ(log.Count("[UIManager.SetCountdownText]"), 1);
+    EXPECT_EQ(log.Count("[UIManager.ShowCountdown]"), 1);
+    EXPECT_EQ(log.Count("[UIManager.HideHoldToShootText]"), 1);
+    EXPECT_EQ(log.Count("[UIManager.CompletedLevel]"), 1);
+}
+
+// The real prefab, as the main scene instances it.
+TEST_F(UIManagerTest, TheMainScenesUiPrefabIsWiredAndStartsAsALevelBegins) {
+    AssetDatabase::SetRoot(std::filesystem::path(SINKHOLE_SOURCE_DIR) / "assets");
+    LogCapture log;
+    std::string error;
+    BuildReport report;
+    ASSERT_TRUE(Templates::LoadScene(*scene, "Scenes/Main", &error, &report)) << error;
+    EXPECT_EQ(report.errors, 0) << "every reference, Main's to the manager included, resolves";
+    UIManager* ui = scene->FindObjectOfType<UIManager>();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(&ui->GetGameObject(), scene->Find("UI"));
+    ASSERT_NE(ui->CompletedLevelAnimation(), nullptr);
+    ASSERT_NE(ui->FailedLevelAnimation(), nullptr);
+    ASSERT_NE(ui->CountdownText(), nullptr);
+    ASSERT_NE(ui->RetryButton(), nullptr);
+    EXPECT_FALSE(ui->CompletedLevelAnimation()->levelCompleteImg->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(ui->FailedLevelAnimation()->levelCompleteImg->GetGameObject().ActiveSelf());
+    EXPECT_TRUE(ui->CountdownRoot()->ActiveSelf());
+    EXPECT_FALSE(ui->HoldToShootRoot()->ActiveSelf()) << "the hint waits for the attack";
+    EXPECT_FLOAT_EQ(ui->KeepCompletedLevelDuration(), 2.5f);
+    EXPECT_FLOAT_EQ(ui->KeepFailedLevelDuration(), 2.0f);
+    ui->RetryButton()->Click();
+    scene->RunFrame(kStep);
+    EXPECT_TRUE(ui->IsClickedRetryButton()) << "the prefab's button reaches the manager";
+    for (const std::string& line : log.Texts(LogLevel::Error)) {
+        EXPECT_EQ(line.find("UI"), std::string::npos) << line;
+    }
+    AssetDatabase::ClearCache();
+}
+
+}  // namespace
 
 namespace {
 
