@@ -442,6 +442,9 @@ struct PopCase {
     const char* name;
     bool cleared;
 };
+void PrintTo(const PopCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UIManagerPopScreenshotTest : public UIManagerScreenshotTest,
                                    public ::testing::WithParamInterface<PopCase> {};
