@@ -6,6 +6,9 @@
 
 namespace platform {
 
+template <class T>
+class Fields;
+
 enum class CameraClearFlags { SolidColor = 0, Depth = 1, Nothing = 2 };
 
 // Looks along its transform's +z with +y up (left-handed, like the rest of the engine) and
@@ -56,6 +59,10 @@ class Camera final : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
+    // "_fieldOfView", "_nearClipPlane", "_farClipPlane", "_orthographic", "_orthographicSize",
+    // "_backgroundColor", "_clearFlags" (0 colour, 1 depth, 2 nothing), "_depth".
+    static void Describe(Fields<Camera>& f);
+
   private:
     friend class RenderSystem;
     float fieldOfView_ = 60.0f;
@@ -87,6 +94,9 @@ class Light final : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
+
+    // "_color", "_intensity", "_shadows" (0 none, 1 hard), "_shadowStrength".
+    static void Describe(Fields<Light>& f);
 
   private:
     Color color_ = Color::White;

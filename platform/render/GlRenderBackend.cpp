@@ -70,6 +70,7 @@ uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform int uShadows;
+uniform int uUnlit;
 layout(location = 0) out vec4 fragColor;
 float Shadow() {
     vec3 p = vLightPosition.xyz / vLightPosition.w * 0.5 + 0.5;
@@ -86,6 +87,10 @@ float Shadow() {
 }
 void main() {
     vec4 albedo = vAlbedo * texture(uBaseMap, vUv) * vColor;
+    if (uUnlit != 0) {
+        fragColor = vec4(albedo.rgb + vEmission, albedo.a);
+        return;
+    }
     float diffuse = max(dot(normalize(vNormal), -uLightDirection), 0.0);
     float shadow = uShadows != 0 ? Shadow() : 1.0;
     vec3 lit = albedo.rgb * (uAmbient + uLightColor * diffuse * shadow);
@@ -189,7 +194,7 @@ struct GlRenderBackend::Programs {
     GLuint shadow = 0;
     GLint viewProjection = -1, lightViewProjection = -1, faceAxis = -1, lightDirection = -1,
           lightColor = -1, ambient = -1, baseMap = -1, shadowMap = -1, shadowStrength = -1,
-          shadowTexel = -1, shadows = -1;
+          shadowTexel = -1, shadows = -1, unlit = -1;
     GLint shadowLightViewProjection = -1;
 };
 
@@ -229,6 +234,7 @@ bool GlRenderBackend::Initialize() {
     p.shadowStrength = glGetUniformLocation(p.lit, "uShadowStrength");
     p.shadowTexel = glGetUniformLocation(p.lit, "uShadowTexel");
     p.shadows = glGetUniformLocation(p.lit, "uShadows");
+    p.unlit = glGetUniformLocation(p.lit, "uUnlit");
     p.shadowLightViewProjection = glGetUniformLocation(p.shadow, "uLightViewProjection");
 
     glGenBuffers(1, &instanceBuffer_);
@@ -544,6 +550,7 @@ BackendStats GlRenderBackend::RenderView(const ViewData& view,
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, TextureFor(batch.baseMap));
             glUniform3f(p.faceAxis, batch.faceAxis.x, batch.faceAxis.y, batch.faceAxis.z);
+            glUniform1i(p.unlit, batch.material && batch.material->ShaderName() == "Unlit" ? 1 : 0);
             stats.drawCalls += DrawBatchInstances(batch, false);
         }
     }

@@ -10,7 +10,8 @@ namespace platform {
 
 // Draws through OpenGL 3.3 core or OpenGL ES 3.0 (whichever context is current when the first
 // frame starts): one lit shader that gives faces "_BaseColor" and sides "_SideColor", adds
-// "_EmissionColor", and darkens what the main light's shadow map hides. Each batch is one
+// "_EmissionColor", and darkens what the main light's shadow map hides; materials of the
+// "Unlit" shader skip the lighting. Each batch is one
 // instanced draw call. GPU copies of meshes and textures are made on first use, remade when
 // their version changes and freed once the mesh or texture is gone.
 class GlRenderBackend final : public RenderBackend {

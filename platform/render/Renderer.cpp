@@ -1,8 +1,10 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/assets/Fields.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/render/RenderSystem.h"
 
 namespace platform {
@@ -156,6 +158,18 @@ void MeshFilter::SetMesh(std::shared_ptr<Mesh> mesh) {
 std::shared_ptr<Mesh> MeshRenderer::DrawnMesh() const {
     const MeshFilter* filter = GetComponent<MeshFilter>();
     return filter != nullptr ? filter->SharedMesh() : nullptr;
+}
+
+void Renderer::Describe(Fields<Renderer>& f) {
+    f.Field("_materials", &Renderer::materials_).Field("_castShadows", &Renderer::castShadows_);
+}
+
+void MeshFilter::Describe(Fields<MeshFilter>& f) {
+    f.Field("_mesh", &MeshFilter::mesh_);
+}
+
+void MeshRenderer::Describe(Fields<MeshRenderer>& f) {
+    f.Inherit<Renderer>();
 }
 
 }  // namespace platform

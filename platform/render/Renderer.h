@@ -9,6 +9,9 @@
 
 namespace platform {
 
+template <class T>
+class Fields;
+
 // The base of everything drawn with materials: a list of materials, one per sub-mesh slot,
 // either shared with other renderers or this renderer's own copies, and property overrides for
 // the whole renderer or per material slot.
@@ -51,6 +54,9 @@ class Renderer : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
+    // "_materials" (material asset paths), "_castShadows".
+    static void Describe(Fields<Renderer>& f);
+
   private:
     friend class RenderSystem;
     std::vector<std::shared_ptr<Material>> materials_;
@@ -71,6 +77,9 @@ class MeshFilter final : public Component {
     std::shared_ptr<Mesh> GetMesh();
     void SetMesh(std::shared_ptr<Mesh> mesh);
 
+    // "_mesh": "Cube", "Plane", "Cylinder", "Quad" or a mesh asset path.
+    static void Describe(Fields<MeshFilter>& f);
+
   private:
     std::shared_ptr<Mesh> mesh_;
     bool ownsMesh_ = false;
@@ -81,6 +90,7 @@ class MeshFilter final : public Component {
 class MeshRenderer final : public Renderer {
   public:
     std::shared_ptr<Mesh> DrawnMesh() const override;
+    static void Describe(Fields<MeshRenderer>& f);
 };
 
 }  // namespace platform
