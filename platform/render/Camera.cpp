@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/Screen.h"
 
 namespace platform {
@@ -50,11 +51,11 @@ void Camera::SetOrthographicSize(float size) {
 }
 
 int Camera::PixelWidth() const {
-    return Screen::Width();
+    return targetTexture_ ? targetTexture_->Width() : Screen::Width();
 }
 
 int Camera::PixelHeight() const {
-    return Screen::Height();
+    return targetTexture_ ? targetTexture_->Height() : Screen::Height();
 }
 
 float Camera::Aspect() const {

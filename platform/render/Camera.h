@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
@@ -8,6 +10,7 @@ namespace platform {
 
 template <class T>
 class Fields;
+class RenderTexture;
 
 enum class CameraClearFlags { SolidColor = 0, Depth = 1, Nothing = 2 };
 
@@ -36,6 +39,11 @@ class Camera final : public Component {
     void SetClearFlags(CameraClearFlags flags) { clearFlags_ = flags; }
     float Depth() const { return depth_; }
     void SetDepth(float depth) { depth_ = depth; }
+    // Draws into this texture (at its size, without the pipeline's scale) instead of the window.
+    const std::shared_ptr<RenderTexture>& TargetTexture() const { return targetTexture_; }
+    void SetTargetTexture(std::shared_ptr<RenderTexture> texture) {
+        targetTexture_ = std::move(texture);
+    }
 
     int PixelWidth() const;
     int PixelHeight() const;
@@ -73,6 +81,7 @@ class Camera final : public Component {
     Color backgroundColor_{0.19f, 0.30f, 0.47f, 1.0f};
     CameraClearFlags clearFlags_ = CameraClearFlags::SolidColor;
     float depth_ = 0.0f;
+    std::shared_ptr<RenderTexture> targetTexture_;
 };
 
 enum class LightShadows { None = 0, Hard = 1 };

@@ -1,9 +1,13 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
 
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/render/RenderPipeline.h"
 #include "platform/render/Screen.h"
 
 namespace platform {
@@ -42,8 +46,30 @@ void Apply(const PropertySet& set, Resolved& r) {
 }
 }  // namespace
 
+void NullRenderBackend::BeginFrame(int width, int height) {
+    frameWidth = width;
+    frameHeight = height;
+    views.clear();
+    presents = 0;
+    overlays = 0;
+}
+
+void NullRenderBackend::PresentScene(int /*windowWidth*/, int /*windowHeight*/) {
+    ++presents;
+}
+
+void NullRenderBackend::BeginOverlay(int /*width*/, int /*height*/) {
+    ++overlays;
+}
+
+void NullRenderBackend::ClearTarget(const RenderTexture* target, bool clearDepth, bool clearColor,
+                                    const Color& color) {
+    clears.push_back(Clear{target, clearDepth, clearColor, color});
+}
+
 BackendStats NullRenderBackend::RenderView(const ViewData& view,
                                            const std::vector<DrawBatch>& batches) {
+    views.push_back(view);
     BackendStats stats;
     for (const DrawBatch& batch : batches) {
         ++stats.drawCalls;
@@ -207,17 +233,87 @@ ViewData RenderSystem::BuildView(const Camera& camera,
     return view;
 }
 
+SceneTarget RenderSystem::SceneTargetFor(int windowWidth, int windowHeight, bool& offscreen) {
+    const RenderPipelineSettings pipeline = RenderPipeline::Current();
+    SceneTarget target;
+    target.width = std::max(
+        1, static_cast<int>(std::lround(static_cast<float>(windowWidth) * pipeline.renderScale)));
+    target.height = std::max(
+        1, static_cast<int>(std::lround(static_cast<float>(windowHeight) * pipeline.renderScale)));
+    target.samples = std::max(1, pipeline.msaaSampleCount);
+    offscreen = target.samples > 1 || target.width != windowWidth || target.height != windowHeight;
+    return target;
+}
+
+int RenderSystem::AddOverlay(OverlayStage stage, int order, const void* owner) {
+    if (!stage) {
+        Log::Error("[RenderSystem.AddOverlay] an empty stage was not added");
+        return 0;
+    }
+    const int id = nextOverlayId_++;
+    Overlay overlay{id, order, owner, std::move(stage)};
+    auto at = std::upper_bound(overlays_.begin(), overlays_.end(), order,
+                               [](int o, const Overlay& other) { return o < other.order; });
+    overlays_.insert(at, std::move(overlay));
+    return id;
+}
+
+void RenderSystem::RemoveOverlay(int id) {
+    std::erase_if(overlays_, [id](const Overlay& o) { return o.id == id; });
+}
+
+void RenderSystem::RemoveOverlays(const void* owner) {
+    std::erase_if(overlays_, [owner](const Overlay& o) { return o.owner == owner; });
+}
+
 void RenderSystem::Render() {
     stats_ = RenderStats{};
-    backend_->BeginFrame(Screen::Width(), Screen::Height());
+    const int width = Screen::Width();
+    const int height = Screen::Height();
+    backend_->SetShadowMapResolution(RenderPipeline::Current().mainLightShadowmapResolution);
+    backend_->BeginFrame(width, height);
+    bool offscreen = false;
+    const SceneTarget scene = SceneTargetFor(width, height, offscreen);
+    stats_.offscreen = offscreen;
+    stats_.sceneWidth = scene.width;
+    stats_.sceneHeight = scene.height;
+    stats_.msaaSamples = scene.samples;
+    if (offscreen) {
+        backend_->PrepareSceneTarget(scene);
+    }
+    bool drewScene = false;
     for (Camera* camera : SortedCameras()) {
         const std::vector<DrawBatch> batches = BuildBatches(*camera);
-        const ViewData view = BuildView(*camera, batches);
+        ViewData view = BuildView(*camera, batches);
+        if (const auto& texture = camera->TargetTexture()) {
+            if (!texture->IsCreated() && !texture->Create()) {
+                continue;
+            }
+            view.target = texture.get();
+        } else {
+            view.sceneTarget = offscreen;
+            view.width = scene.width;
+            view.height = scene.height;
+            drewScene = true;
+        }
         const BackendStats drawn = backend_->RenderView(view, batches);
         ++stats_.cameras;
         stats_.batches += static_cast<int>(batches.size());
         stats_.instances += drawn.instances;
         stats_.drawCalls += drawn.drawCalls;
+    }
+    if (offscreen && drewScene) {
+        backend_->PresentScene(width, height);
+    }
+    if (!overlays_.empty()) {
+        backend_->BeginOverlay(width, height);
+        // A stage may add or remove stages; run the ones present when the overlay pass began.
+        const std::vector<Overlay> stages = overlays_;
+        const OverlayContext context{width, height, *backend_};
+        for (const Overlay& overlay : stages) {
+            overlay.stage(context);
+            ++stats_.overlays;
+        }
     }
     backend_->EndFrame();
 }
