@@ -165,9 +165,10 @@ GLuint Link(bool gles, const char* vertex, const char* fragment, const char* nam
 }
 
 bool IsTransparent(const DrawBatch& batch) {
-    return std::any_of(batch.instances.begin(), batch.instances.end(), [](const InstanceData& i) {
-        return i.baseColor.a < 0.999f || i.sideColor.a < 0.999f;
-    });
+    return batch.blend ||
+           std::any_of(batch.instances.begin(), batch.instances.end(), [](const InstanceData& i) {
+               return i.baseColor.a < 0.999f || i.sideColor.a < 0.999f;
+           });
 }
 
 }  // namespace

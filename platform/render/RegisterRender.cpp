@@ -2,6 +2,8 @@
 
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 
 namespace platform {
@@ -12,6 +14,8 @@ void RegisterRenderComponents() {
     registry.Register<MeshRenderer>("MeshRenderer");
     registry.Register<Camera>("Camera");
     registry.Register<Light>("Light");
+    registry.Register<LineRenderer>("LineRenderer");
+    registry.Register<ParticleSystem>("ParticleSystem");
 }
 
 }  // namespace platform

@@ -29,6 +29,8 @@ struct DrawBatch {
     std::shared_ptr<Texture2D> baseMap;  // null: plain white
     Vector3 faceAxis{0.0f, 1.0f, 0.0f};
     bool castShadows = true;
+    // Drawn in the blended pass whatever the instance colours say.
+    bool blend = false;
     std::vector<InstanceData> instances;
 };
 

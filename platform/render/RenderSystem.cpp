@@ -144,20 +144,23 @@ Light* RenderSystem::MainLight() const {
     return nullptr;
 }
 
-std::vector<DrawBatch> RenderSystem::BuildBatches(const Camera& /*camera*/) const {
-    using Key =
-        std::tuple<std::uint64_t, int, std::uint64_t, const Texture2D*, float, float, float, bool>;
+std::vector<DrawBatch> RenderSystem::BuildBatches(const Camera& camera) const {
+    using Key = std::tuple<std::uint64_t, int, std::uint64_t, const Texture2D*, float, float, float,
+                           bool, bool>;
     std::vector<DrawBatch> batches;
     std::map<Key, size_t> index;
     for (Renderer* renderer : renderers_) {
         if (!renderer->IsActiveAndEnabled()) {
             continue;
         }
+        renderer->PrepareForCamera(camera);
         std::shared_ptr<Mesh> mesh = renderer->DrawnMesh();
         if (!mesh || mesh->VertexCount() == 0) {
             continue;
         }
-        const Matrix4x4& model = renderer->GetTransform().LocalToWorldMatrix();
+        const bool many = renderer->DrawsInstances();
+        const Matrix4x4 model = many ? Matrix4x4{1.0f} : renderer->DrawMatrix();
+        const bool blend = renderer->NeedsBlending();
         const auto& materials = renderer->SharedMaterials();
         const int slots = std::min(mesh->SubMeshCount(), static_cast<int>(materials.size()));
         for (int slot = 0; slot < slots; ++slot) {
@@ -173,9 +176,11 @@ std::vector<DrawBatch> RenderSystem::BuildBatches(const Camera& /*camera*/) cons
                 Apply(block->Properties(), r);
             }
             const bool cast = renderer->CastShadows();
-            const Key key{mesh->Id(),   slot,         material->Id(), r.baseMap.get(),
-                          r.faceAxis.x, r.faceAxis.y, r.faceAxis.z,   cast};
+            const Key key{mesh->Id(),      slot,         material->Id(),
+                          r.baseMap.get(), r.faceAxis.x, r.faceAxis.y,
+                          r.faceAxis.z,    cast,         blend};
             auto found = instancing_ ? index.find(key) : index.end();
+            size_t at = found != index.end() ? found->second : batches.size();
             if (found == index.end()) {
                 DrawBatch batch;
                 batch.mesh = mesh;
@@ -184,12 +189,23 @@ std::vector<DrawBatch> RenderSystem::BuildBatches(const Camera& /*camera*/) cons
                 batch.baseMap = r.baseMap;
                 batch.faceAxis = r.faceAxis;
                 batch.castShadows = cast;
+                batch.blend = blend;
                 batches.push_back(std::move(batch));
-                found = index.emplace(key, batches.size() - 1).first;
+                // Without instancing every copy keeps a batch of its own.
+                if (instancing_) {
+                    index.emplace(key, at);
+                }
             }
-            batches[found->second].instances.push_back(r.instance);
+            std::vector<InstanceData>& instances = batches[at].instances;
+            if (many) {
+                renderer->AppendInstances(camera, r.instance, instances);
+            } else {
+                instances.push_back(r.instance);
+            }
         }
     }
+    // Particle systems with nothing alive leave empty batches behind.
+    std::erase_if(batches, [](const DrawBatch& b) { return b.instances.empty(); });
     return batches;
 }
 

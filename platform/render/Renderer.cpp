@@ -114,6 +114,10 @@ const MaterialPropertyBlock* Renderer::SlotPropertyBlock(int materialIndex) cons
     return &slotBlocks_[static_cast<size_t>(materialIndex)];
 }
 
+Matrix4x4 Renderer::DrawMatrix() const {
+    return GetTransform().LocalToWorldMatrix();
+}
+
 Bounds Renderer::WorldBounds() const {
     const std::shared_ptr<Mesh> mesh = DrawnMesh();
     const Vector3 position = GetTransform().Position();
@@ -121,7 +125,7 @@ Bounds Renderer::WorldBounds() const {
         return Bounds{position, Vector3{0.0f}};
     }
     const Bounds& local = mesh->GetBounds();
-    const Matrix4x4& m = GetTransform().LocalToWorldMatrix();
+    const Matrix4x4 m = DrawMatrix();
     const Vector3 centre = Vector3(m * Vector4(local.center, 1.0f));
     // The extents of a transformed box: the absolute matrix applied to the local extents.
     const glm::mat3 abs =

@@ -4,10 +4,14 @@
 
 #include "platform/core/Component.h"
 #include "platform/math/Bounds.h"
+#include "platform/math/Matrix.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 
 namespace platform {
+
+class Camera;
+struct InstanceData;
 
 template <class T>
 class Fields;
@@ -48,6 +52,17 @@ class Renderer : public Component {
 
     // The mesh this renderer draws, or null.
     virtual std::shared_ptr<Mesh> DrawnMesh() const { return nullptr; }
+    // Runs before a camera collects this renderer, for geometry that faces the camera.
+    virtual void PrepareForCamera(const Camera& /*camera*/) {}
+    // Where the mesh is drawn; the transform's matrix unless the mesh is built in world space.
+    virtual Matrix4x4 DrawMatrix() const;
+    // Renderers that draw many copies of their mesh (particles) say so and list the copies;
+    // `base` carries the resolved material colours.
+    virtual bool DrawsInstances() const { return false; }
+    virtual void AppendInstances(const Camera& /*camera*/, const InstanceData& /*base*/,
+                                 std::vector<InstanceData>& /*out*/) const {}
+    // Blend even when the material colours are opaque (vertex colours with alpha).
+    virtual bool NeedsBlending() const { return false; }
     // The drawn mesh's bounds in world space.
     Bounds WorldBounds() const;
 

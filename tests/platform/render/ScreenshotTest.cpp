@@ -15,7 +15,9 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderBackend.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTexture.h"
@@ -289,6 +291,48 @@ TEST_P(ScreenshotTest, ACameraDrawsIntoARenderTextureThatCanBeCleared) {
     EXPECT_NEAR(pixels[(63u * 64u + 1u) * 4u + 2u], 153, 3);  // the top row: the clear colour
     texture->Release();
     EXPECT_FALSE(backend->ReadPixels(*texture, pixels));
+}
+
+// An unlit line with vertex colours and camera-facing particle quads over the scene.
+TEST_P(ScreenshotTest, LinesAndParticlesDrawUnlitOverTheScene) {
+    Scene scene;
+    BuildScene(scene);
+    auto* line = scene.CreateObject("Line")->AddComponent<LineRenderer>();
+    line->SetPositions({{-1.2f, 0.05f, -2.5f}, {1.2f, 0.05f, -2.5f}});
+    line->SetWidth(0.6f, 0.6f);
+    line->SetColors(Color::Yellow, Color::Cyan);
+
+    auto* particles = scene.CreateObject("Sparks")->AddComponent<ParticleSystem>();
+    particles->GetTransform().SetPosition({-3.0f, 1.0f, 2.0f});
+    particles->Stop();
+    particles->SetStartColor(Color::Magenta);
+    particles->SetStartSize(0.8f);
+    EmitParams still;
+    still.velocity = Vector3(0.0f);
+    still.position = Vector3(0.0f);
+    particles->Emit(still, 3);
+
+    const std::string path = Shoot(scene, "fx.png");
+    Image image(path);
+    ASSERT_TRUE(image.Loaded());
+    auto pixelAt = [&](const Vector3& world) {
+        const Vector3 s = camera->WorldToScreenPoint(world);
+        const int x = static_cast<int>(s.x);
+        const int y = image.Height() - 1 - static_cast<int>(s.y);
+        EXPECT_TRUE(x >= 0 && x < image.Width() && y >= 0 && y < image.Height()) << x << "," << y;
+        return x >= 0 && x < image.Width() && y >= 0 && y < image.Height() ? image.At(x, y)
+                                                                           : Pixel{-1, -1, -1};
+    };
+    // Unlit: the line's ends show their own colours, not darkened by the light.
+    const Pixel left = pixelAt({-1.0f, 0.05f, -2.5f});
+    EXPECT_TRUE(left.r > 200 && left.g > 220 && left.b < 60)
+        << left.r << "," << left.g << "," << left.b;
+    const Pixel right = pixelAt({1.0f, 0.05f, -2.5f});
+    EXPECT_TRUE(right.r < 60 && right.g > 220 && right.b > 200)
+        << right.r << "," << right.g << "," << right.b;
+    const Pixel spark = pixelAt({-3.0f, 1.0f, 2.0f});
+    EXPECT_TRUE(spark.r > 220 && spark.g < 40 && spark.b > 220)
+        << spark.r << "," << spark.g << "," << spark.b;
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, ScreenshotTest, ::testing::Values(false, true),
