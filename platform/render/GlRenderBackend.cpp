@@ -114,6 +114,26 @@ const char* kShadowFragment = R"(
 void main() {}
 )";
 
+// One triangle over the whole window, sampling the scene target with linear filtering. Drawn
+// rather than blitted so it also works when the window's own buffer is multisampled.
+const char* kPresentVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kPresentFragment = R"(
+in vec2 vUv;
+uniform sampler2D uSource;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = texture(uSource, vUv);
+}
+)";
+
 std::string Header(bool gles) {
     return gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
                 : "#version 330 core\n";
@@ -210,6 +230,9 @@ struct GlRenderBackend::GpuTarget {
 struct GlRenderBackend::Programs {
     GLuint lit = 0;
     GLuint shadow = 0;
+    GLuint present = 0;
+    GLint presentSource = -1;
+    GLuint emptyVao = 0;
     GLint viewProjection = -1, lightViewProjection = -1, faceAxis = -1, lightDirection = -1,
           lightColor = -1, ambient = -1, baseMap = -1, shadowMap = -1, shadowStrength = -1,
           shadowTexel = -1, shadows = -1, unlit = -1;
@@ -237,9 +260,12 @@ bool GlRenderBackend::Initialize() {
     programs_ = std::make_unique<Programs>();
     programs_->lit = Link(gles_, kLitVertex, kLitFragment, "lit");
     programs_->shadow = Link(gles_, kShadowVertex, kShadowFragment, "shadow");
-    if (programs_->lit == 0 || programs_->shadow == 0) {
+    programs_->present = Link(gles_, kPresentVertex, kPresentFragment, "present");
+    if (programs_->lit == 0 || programs_->shadow == 0 || programs_->present == 0) {
         return false;
     }
+    programs_->presentSource = glGetUniformLocation(programs_->present, "uSource");
+    glGenVertexArrays(1, &programs_->emptyVao);
     Programs& p = *programs_;
     p.viewProjection = glGetUniformLocation(p.lit, "uViewProjection");
     p.lightViewProjection = glGetUniformLocation(p.lit, "uLightViewProjection");
@@ -302,6 +328,8 @@ void GlRenderBackend::Release() {
     }
     glDeleteProgram(programs_->lit);
     glDeleteProgram(programs_->shadow);
+    glDeleteProgram(programs_->present);
+    glDeleteVertexArrays(1, &programs_->emptyVao);
     ready_ = false;
 }
 
@@ -489,11 +517,19 @@ void GlRenderBackend::PresentScene(int windowWidth, int windowHeight) {
     }
     sceneTarget_->resolved = false;
     Resolve(*sceneTarget_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_->ReadFbo());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, sceneTarget_->width, sceneTarget_->height, 0, 0, windowWidth,
-                      windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(programs_->present);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneTarget_->ReadTexture());
+    glUniform1i(programs_->presentSource, 0);
+    glBindVertexArray(programs_->emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
 }
 
 void GlRenderBackend::BeginOverlay(int width, int height) {

@@ -265,6 +265,36 @@ TEST_P(ScreenshotTest, ScaledMultisampledSceneFillsTheWindowUnderAFullResolution
     EXPECT_NEAR(image.At(0, 0).b, 153, 3);
 }
 
+// A window whose own buffer is multisampled still receives the scaled scene.
+TEST_P(ScreenshotTest, TheScaledSceneReachesAMultisampledWindow) {
+    window.Close();
+    WindowOptions options;
+    options.width = 270;
+    options.height = 480;
+    options.hidden = true;
+    options.highDpi = false;
+    options.msaaSamples = 4;
+    options.preferGles = GetParam();
+    {
+        LogCapture quiet;
+        if (!window.Open(options) || window.IsGles() != GetParam()) {
+            GTEST_SKIP() << "no multisampled window of this context kind";
+        }
+    }
+    Scene scene;
+    BuildScene(scene);
+    RenderPipeline::SetActive(
+        std::make_shared<RenderPipelineAsset>(RenderPipelineSettings{0.5f, 2, 1024}));
+    LogCapture log;
+    const std::string path = Shoot(scene, "scaled-msaa-window.png");
+    EXPECT_FALSE(log.Contains("GL error")) << log.Lines().front().text;
+    Image image(path);
+    ASSERT_TRUE(image.Loaded());
+    EXPECT_TRUE(RedDominant(image.At(135, 240)));
+    EXPECT_NEAR(image.At(265, 5).b, 153, 3);
+    EXPECT_GT(image.At(135, 470).r, 150);  // the ground reaches the bottom edge
+}
+
 TEST_P(ScreenshotTest, ACameraDrawsIntoARenderTextureThatCanBeCleared) {
     Scene scene;
     BuildScene(scene);
