@@ -5,10 +5,20 @@
 #include "game/flow/SampleLevel.h"
 #include "game/flow/UIManager.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/camera/RegisterCamera.h"
+#include "platform/physics/RegisterPhysics.h"
+#include "platform/ui/RegisterUi.h"
 #include "toolkit/core/RegisterToolkitCore.h"
+#include "toolkit/effects/RegisterEffects.h"
+#include "toolkit/input/RegisterToolkitCollision.h"
 
 void RegisterAllComponents() {
+    RegisterCameraComponents();
+    platform::RegisterPhysicsComponents();
+    RegisterToolkitCollisionComponents();
+    platform::RegisterUiComponents();
     RegisterToolkitCoreComponents();
+    RegisterEffectsComponents();
     auto& registry = platform::ComponentRegistry::Instance();
     registry.Register<Main>("Main");
     registry.Register<LevelManager>("LevelManager");

@@ -1,21 +1,28 @@
 #include "app/GameRunner.h"
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include "app/ComponentTypes.h"
 #include "platform/app/Application.h"
+#include "platform/app/Window.h"
+#include "platform/app/WindowRunner.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/AssetPolling.h"
 #include "platform/assets/Templates.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/input/InputPolling.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputPolling.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace fs = std::filesystem;
@@ -42,6 +49,34 @@ int FailLine(const std::string& message, int code) {
     return code;
 }
 
+// Opens the game's window; on failure `reason` holds the first cause SDL gave, and nothing else
+// is printed, so the caller can say it in one line.
+bool OpenWindow(Window& window, const Options& options, std::string& reason) {
+    WindowOptions windowOptions;
+    windowOptions.width = options.windowWidth;
+    windowOptions.height = options.windowHeight;
+    LogCapture quiet;
+    if (window.Open(windowOptions)) {
+        // Without a display SDL falls back to drawing off-screen, which nobody would see; that
+        // counts as no window unless it was asked for.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if ((driver == "offscreen" || driver == "dummy") &&
+            (asked == nullptr || std::string(asked).find(driver) == std::string::npos)) {
+            window.Close();
+            reason = "no display; SDL offered only its " + driver + " driver";
+            return false;
+        }
+        return true;
+    }
+    reason = quiet.Lines().empty() ? "unknown cause" : quiet.Lines().front().text;
+    const std::string prefix = "[Window.Open] ";
+    if (reason.rfind(prefix, 0) == 0) {
+        reason.erase(0, prefix.size());
+    }
+    return false;
+}
+
 }  // namespace
 
 int RunGame(const Options& options) {
@@ -66,27 +101,55 @@ int RunGame(const Options& options) {
     KeyValueStore::SetCurrent(std::move(store));
     RegisterAllComponents();
 
+    // Opened before the scene loads, so that what lays itself out against the screen in Awake
+    // sees the real size; it outlives the scene.
+    Window window;
+    if (!options.headless && !OpenWindow(window, options, error)) {
+        if (!options.screenshot.empty()) {
+            KeyValueStore::SetCurrent(nullptr);
+            return FailLine("no window could be opened (" + error + "), so no screenshot", 69);
+        }
+        std::fprintf(stderr,
+                     "sinkhole: no window could be opened (%s); playing headless at real-time "
+                     "pace\n",
+                     error.c_str());
+    }
+    if (window.IsOpen()) {
+        Input::SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
+    }
+
     int code = 0;
     {
         Scene scene;
         // Input is read before anything else in the frame.
         scene.AddSystem<InputPolling>();
         scene.AddSystem<AssetPolling>();
+        // Added before the scene loads, so that systems its components add draw after it.
+        scene.AddSystem<RenderSystem>(scene);
         if (!Templates::LoadScene(scene, "Scenes/Main", &error)) {
             KeyValueStore::SetCurrent(nullptr);
             return FailLine(error, 66);
         }
-        RunLimits limits{options.ticks, options.seconds};
-        auto next = std::chrono::steady_clock::now();
-        // Until the window exists, a normal run plays headless at the game's own pace.
-        const auto paceFrame = [&] {
-            if (options.headless) {
-                return;
-            }
-            next += std::chrono::microseconds(static_cast<long long>(Time::FixedDeltaTime() * 1e6));
-            std::this_thread::sleep_until(next);
-        };
-        code = HeadlessRunner::Run(scene, limits, paceFrame);
+        const RunLimits limits{options.ticks, options.seconds};
+        if (window.IsOpen()) {
+            WindowRunOptions run;
+            run.limits = limits;
+            run.screenshotPath = options.screenshot;
+            run.screenshotFrame = options.frames;
+            code = WindowRunner::Run(scene, window, run);
+        } else {
+            auto next = std::chrono::steady_clock::now();
+            // Without a window, a normal run plays headless at the game's own pace.
+            const auto paceFrame = [&] {
+                if (options.headless) {
+                    return;
+                }
+                next +=
+                    std::chrono::microseconds(static_cast<long long>(Time::FixedDeltaTime() * 1e6));
+                std::this_thread::sleep_until(next);
+            };
+            code = HeadlessRunner::Run(scene, limits, paceFrame);
+        }
     }
     if (KeyValueStore* current = KeyValueStore::Current()) {
         current->Save();

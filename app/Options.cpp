@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -11,6 +12,25 @@ bool ParseNumber(const std::string& text, N& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(begin, end, out);
     return ec == std::errc() && ptr == end && !text.empty();
+}
+
+// "540x960": two whole numbers from 1 to kMaxWindowSide.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) {
+        return false;
+    }
+    int w = 0;
+    int h = 0;
+    if (!ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h)) {
+        return false;
+    }
+    if (w < 1 || h < 1 || w > Options::kMaxWindowSide || h > Options::kMaxWindowSide) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
 }
 
 }  // namespace
@@ -25,10 +45,16 @@ std::string UsageText() {
            "                        directory, under sinkhole)\n"
            "  --assets DIR          another asset root\n"
            "  --log-level LEVEL     info, warning or error\n"
+           "  --window WxH          the window's size in screen points (default 540x960)\n"
+           "  --screenshot FILE     write one frame to FILE as a PNG, then exit\n"
+           "  --frames N            the frame --screenshot writes (default 60: one second of\n"
+           "                        game time, at 1/60 s a frame)\n"
            "  --help                this text\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+    bool windowGiven = false;
+    bool framesGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& out) {
@@ -104,10 +130,46 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 error = "--log-level needs info, warning or error, not '" + v + "'";
                 return false;
             }
+        } else if (arg == "--window") {
+            if (!value(v)) {
+                return false;
+            }
+            if (!ParseSize(v, options.windowWidth, options.windowHeight)) {
+                error = "--window needs a size like 540x960, each side from 1 to " +
+                        std::to_string(Options::kMaxWindowSide) + ", not '" + v + "'";
+                return false;
+            }
+            windowGiven = true;
+        } else if (arg == "--screenshot") {
+            if (!value(options.screenshot)) {
+                return false;
+            }
+            if (options.screenshot.empty()) {
+                error = "--screenshot needs a file name";
+                return false;
+            }
+        } else if (arg == "--frames") {
+            if (!value(v)) {
+                return false;
+            }
+            if (!ParseNumber(v, options.frames) || options.frames < 1) {
+                error = "--frames needs a whole number of at least 1, not '" + v + "'";
+                return false;
+            }
+            framesGiven = true;
         } else {
             error = "unknown option '" + arg + "' (see --help)";
             return false;
         }
+    }
+    if (options.headless && (windowGiven || !options.screenshot.empty())) {
+        error = windowGiven ? "--window sizes a window, which --headless turns off"
+                            : "--screenshot needs a window, which --headless turns off";
+        return false;
+    }
+    if (framesGiven && options.screenshot.empty()) {
+        error = "--frames says which frame --screenshot writes; give --screenshot FILE too";
+        return false;
     }
     return true;
 }

@@ -15,6 +15,15 @@ struct Options {
     std::string dataDir;  // empty: the user's data directory
     std::string assets;   // empty: the assets folder of the source tree
     platform::LogLevel logLevel = platform::LogLevel::Info;
+    // The window's size in screen points; a phone's portrait shape by default.
+    int windowWidth = 540;
+    int windowHeight = 960;
+    std::string screenshot;  // empty: none
+    // The frame the screenshot shows; one second of game time in by default, when the opening
+    // animations have had time to run.
+    int frames = kDefaultScreenshotFrame;
+    static constexpr int kDefaultScreenshotFrame = 60;
+    static constexpr int kMaxWindowSide = 16384;
 };
 
 // False, with one line saying what is wrong, for an unknown option or a bad value.

@@ -10,6 +10,10 @@ namespace platform {
 class GameObject;
 class Transform;
 class Scene;
+class Collider;
+struct Collision;
+class Collider2D;
+struct Collision2D;
 
 // Base of every behaviour placed on a scene object. The scene calls the hooks in a fixed
 // order (see Scene::RunFrame); a hook that throws is logged and the frame goes on.
@@ -47,6 +51,18 @@ class Component : public Object {
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
+
+    // Physics callbacks, after the step, for colliders on this component's own object.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+    virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
+    virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
 
   private:
     friend class GameObject;

@@ -38,3 +38,57 @@ TEST(Options, ReadsEveryOptionAndRefusesBadOnes) {
         EXPECT_NE(why.find(c.fragment), std::string::npos) << why;
     }
 }
+
+TEST(Options, ReadsTheWindowAndScreenshotOptions) {
+    struct Good {
+        std::vector<std::string> args;
+        int width;
+        int height;
+        std::string screenshot;
+        int frames;
+    };
+    const std::vector<Good> good = {
+        {{}, 540, 960, "", Options::kDefaultScreenshotFrame},
+        {{"--window", "270x480"}, 270, 480, "", Options::kDefaultScreenshotFrame},
+        {{"--window", "1X2"}, 1, 2, "", Options::kDefaultScreenshotFrame},
+        {{"--screenshot", "out.png"}, 540, 960, "out.png", Options::kDefaultScreenshotFrame},
+        {{"--frames", "5", "--screenshot", "a.png", "--window", "100x200"}, 100, 200, "a.png", 5},
+    };
+    for (const Good& c : good) {
+        Options o;
+        std::string error;
+        ASSERT_TRUE(ParseOptions(c.args, o, error)) << error;
+        EXPECT_EQ(o.windowWidth, c.width);
+        EXPECT_EQ(o.windowHeight, c.height);
+        EXPECT_EQ(o.screenshot, c.screenshot);
+        EXPECT_EQ(o.frames, c.frames);
+    }
+
+    struct Bad {
+        std::vector<std::string> args;
+        std::string fragment;
+    };
+    const std::vector<Bad> bad = {
+        {{"--window"}, "needs a value"},
+        {{"--window", "540"}, "--window needs a size like 540x960"},
+        {{"--window", "540x"}, "--window"},
+        {{"--window", "x960"}, "--window"},
+        {{"--window", "0x960"}, "--window"},
+        {{"--window", "-5x960"}, "--window"},
+        {{"--window", "540x960x2"}, "--window"},
+        {{"--window", "99999x960"}, "from 1 to 16384"},
+        {{"--screenshot", ""}, "--screenshot needs a file name"},
+        {{"--screenshot", "a.png", "--frames", "0"}, "--frames needs a whole number of at least 1"},
+        {{"--screenshot", "a.png", "--frames", "many"}, "--frames"},
+        {{"--frames", "5"}, "give --screenshot FILE too"},
+        {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window"},
+        {{"--window", "270x480", "--headless"},
+         "--window sizes a window, which --headless turns off"},
+    };
+    for (const Bad& c : bad) {
+        Options fresh;
+        std::string why;
+        EXPECT_FALSE(ParseOptions(c.args, fresh, why)) << c.args[0];
+        EXPECT_NE(why.find(c.fragment), std::string::npos) << why;
+    }
+}

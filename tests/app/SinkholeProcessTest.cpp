@@ -9,7 +9,13 @@
 #include <memory>
 #include <string>
 
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
 #include "platform/storage/KeyValueStore.h"
+#include "tests/app/PngImage.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -19,8 +25,10 @@ struct Result {
     std::string output;
 };
 
-Result RunSinkhole(const std::string& args) {
-    const std::string command = std::string(SINKHOLE_BIN_DIR) + "/sinkhole " + args + " 2>&1";
+// `environment` is put in front of the command, e.g. "SDL_VIDEODRIVER=offscreen".
+Result RunSinkhole(const std::string& args, const std::string& environment = "") {
+    const std::string command =
+        environment + " " + std::string(SINKHOLE_BIN_DIR) + "/sinkhole " + args + " 2>&1";
     Result result;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -100,6 +108,107 @@ TEST(SinkholeProcess, ProblemsGiveOneClearLineAndANonZeroExit) {
     const Result help = RunSinkhole("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("--data-dir"), std::string::npos);
+}
+
+int LinesStartingWith(const std::string& output, const std::string& prefix) {
+    int count = 0;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+std::string RepoAssets() {
+    return Quote(std::filesystem::path(SINKHOLE_SOURCE_DIR) / "assets");
+}
+
+// Whether a node, its children or the templates it uses hold a component of this type.
+bool HasComponent(const nlohmann::json& node, const std::string& type, int depth = 0) {
+    if (depth > 16 || !node.is_object()) {
+        return false;
+    }
+    for (const auto& c : node.value("components", nlohmann::json::array())) {
+        if (c.is_object() && c.value("type", "") == type) {
+            return true;
+        }
+    }
+    for (const auto& child : node.value("children", nlohmann::json::array())) {
+        if (HasComponent(child, type, depth + 1)) {
+            return true;
+        }
+    }
+    if (node.contains("template") && node["template"].is_string()) {
+        std::ifstream file(std::filesystem::path(SINKHOLE_SOURCE_DIR) / "assets" /
+                           (node["template"].get<std::string>() + ".json"));
+        const nlohmann::json used = nlohmann::json::parse(file, nullptr, false);
+        return HasComponent(used, type, depth + 1);
+    }
+    return false;
+}
+
+// Whether the main scene has anything to draw yet: a camera.
+bool MainSceneHasACamera() {
+    std::ifstream file(std::filesystem::path(SINKHOLE_SOURCE_DIR) / "assets/Scenes/Main.json");
+    const nlohmann::json scene = nlohmann::json::parse(file, nullptr, false);
+    for (const auto& root : scene.value("objects", nlohmann::json::array())) {
+        if (HasComponent(root, "Camera")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "Screenshot" in the name: the sanitizer run skips the leak check of Mesa for it.
+TEST(SinkholeProcess, AWindowedRunWritesTheScreenshotOfTheAskedFrameAndExits) {
+    if (!apptest::OffscreenGlAvailable()) {
+        GTEST_SKIP() << "no OpenGL context could be created; window tests need Mesa or a GPU";
+    }
+    testsupport::TempDir dir;
+    const std::filesystem::path shot = dir.Path() / "frame5.png";
+    const Result run =
+        RunSinkhole("--window 270x480 --screenshot " + Quote(shot) + " --frames 5 --data-dir " +
+                        Quote(dir.Path() / "data") + " --assets " + RepoAssets(),
+                    "SDL_VIDEODRIVER=offscreen");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // The game ran in the window: the driver reached its playing state within five frames.
+    EXPECT_NE(run.output.find("[Main] change state - on enter: playing state"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("no window"), std::string::npos) << run.output;
+
+    apptest::PngImage image(shot.string());
+    ASSERT_TRUE(image.Loaded()) << run.output;
+    EXPECT_EQ(image.Width(), 270);
+    EXPECT_EQ(image.Height(), 480);
+    EXPECT_TRUE(image.Opaque());
+    if (MainSceneHasACamera()) {
+        EXPECT_FALSE(image.Flat()) << "the main scene has a camera, yet the frame is one colour";
+    } else {
+        // Nothing in the main scene draws yet: the frame is the cleared back buffer.
+        EXPECT_EQ(image.At(0, 0), (apptest::Rgba{0, 0, 0, 255}));
+        EXPECT_TRUE(image.Flat());
+    }
+}
+
+TEST(SinkholeProcess, WithoutADisplayItSaysSoOnceAndPlaysHeadless) {
+    testsupport::TempDir dir;
+    const std::string data = " --data-dir " + Quote(dir.Path()) + " --assets " + RepoAssets();
+    const std::string noVideo = "SDL_VIDEODRIVER=no-such-driver";
+
+    const Result play = RunSinkhole("--ticks 5" + data, noVideo);
+    EXPECT_EQ(play.exitCode, 0) << play.output;
+    EXPECT_EQ(LinesStartingWith(play.output, "sinkhole: no window could be opened ("), 1)
+        << play.output;
+    EXPECT_NE(play.output.find("; playing headless at real-time pace"), std::string::npos);
+    EXPECT_EQ(LinesStartingWith(play.output, "error:"), 0) << play.output;
+    EXPECT_NE(play.output.find("[Main] change state - on enter: playing state"), std::string::npos);
+
+    const std::filesystem::path shot = dir.Path() / "never.png";
+    const Result screenshot = RunSinkhole("--screenshot " + Quote(shot) + data, noVideo);
+    EXPECT_NE(screenshot.exitCode, 0);
+    EXPECT_EQ(LinesStartingWith(screenshot.output, "sinkhole:"), 1) << screenshot.output;
+    EXPECT_NE(screenshot.output.find("so no screenshot"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(shot));
 }
 
 }  // namespace

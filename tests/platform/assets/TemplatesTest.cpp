@@ -4,10 +4,12 @@
 #include <fstream>
 
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/AssetPolling.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/RefCodec.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
+#include "tests/support/TempDir.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -193,6 +195,30 @@ TEST_F(TemplatesTest, ClonesPointInsideTheCopyAndKeepOutsideReferences) {
     ASSERT_EQ(copied->_items.size(), 1u);
     EXPECT_EQ(copied->_items[0].Get(), outside);
     EXPECT_FLOAT_EQ(copy->GetTransform().Position().y, 2.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AssetDatabase, AsynchronousLoadsCompleteOnTheNextFramePoll) {
+    testsupport::TempDir dir;
+    dir.Write("Settings/Late.json", R"({"speed": 3})");
+    AssetDatabase::SetRoot(dir.Path());
+    Scene scene;
+    scene.AddSystem<AssetPolling>();
+    auto found = AssetDatabase::LoadAsync("Settings/Late");
+    auto missing = AssetDatabase::LoadAsync("Settings/Gone");
+    EXPECT_FALSE(found->done);
+    EXPECT_FLOAT_EQ(found->Progress(), 0.0f);
+    scene.RunFrame(0.02f);
+    ASSERT_TRUE(found->done);
+    ASSERT_TRUE(found->json);
+    EXPECT_EQ((*found->json)["speed"], 3);
+    EXPECT_TRUE(missing->done);
+    EXPECT_FALSE(missing->json);
+    EXPECT_NE(missing->error.find("Settings/Gone"), std::string::npos);
+    AssetDatabase::ClearCache();
 }
 
 }  // namespace

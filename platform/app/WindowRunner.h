@@ -1,0 +1,37 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/app/Application.h"
+
+namespace platform {
+
+class Scene;
+class Window;
+
+struct WindowRunOptions {
+    RunLimits limits;  // game time, as for HeadlessRunner
+    // Writes frame `screenshotFrame` (1 is the first frame) to this PNG, then stops. Such runs
+    // advance game time by exactly 1/60 s a frame and do not wait for the display, so the same
+    // frame always shows the same moment.
+    std::string screenshotPath;
+    int screenshotFrame = 60;
+    bool vsync = true;
+    // The pace kept by sleeping when vsync is refused or does not hold frames back.
+    double fallbackFps = 60.0;
+};
+
+// The windowed main loop: pumps the window's events into Input (through an SdlInputSource it
+// installs for the run), runs a frame with the real time elapsed since the last one, draws it
+// through the GL backend, swaps and waits for the display. Stops when the window is closed,
+// Application::Quit is called, a limit is reached or the screenshot is written. While a phone
+// keeps the app in the background no frames run, and components get OnApplicationPause. Returns the
+// exit code (1 when the screenshot could not be written). `afterFrame` runs after every frame.
+class WindowRunner {
+  public:
+    static int Run(Scene& scene, Window& window, const WindowRunOptions& options,
+                   const std::function<void()>& afterFrame = nullptr);
+};
+
+}  // namespace platform

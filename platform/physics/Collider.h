@@ -1,0 +1,194 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/assets/Fields.h"
+#include "platform/core/Component.h"
+#include "platform/math/Quaternion.h"
+#include "platform/render/Mesh.h"
+
+class btCollisionShape;
+class btCollisionObject;
+class btMotionState;
+class btTriangleIndexVertexArray;
+
+namespace platform {
+
+class PhysicsWorld;
+class Rigidbody;
+
+enum class BodyKind { Static = 0, Kinematic = 1, Dynamic = 2 };
+
+// What a Bullet collision object stands for; its user pointer.
+struct PhysicsProxy {
+    PhysicsWorld* world = nullptr;
+    Collider* collider = nullptr;    // the collider, or a dynamic body's first collider
+    Rigidbody* rigidbody = nullptr;  // the attached body, if any
+    BodyKind kind = BodyKind::Static;
+    bool trigger = false;
+};
+
+// A shape on an object. Without a rigid body on it or an ancestor it is static and follows its
+// transform; under a kinematic body it is a kinematic object of its own; the solid colliders of
+// a dynamic body form that body's shape.
+class Collider : public Component {
+  public:
+    Collider();
+    ~Collider() override;
+
+    bool IsTrigger() const { return isTrigger_; }
+    void SetIsTrigger(bool trigger);
+    // The rigid body this collider moves with, or null for a static collider.
+    Rigidbody* AttachedRigidbody() const;
+
+    static void Describe(Fields<Collider>& f) { f.Field("_isTrigger", &Collider::isTrigger_); }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+  protected:
+    // The shape at unit scale, centred on the collider's own origin (the centre offset is
+    // applied by the caller).
+    virtual std::unique_ptr<btCollisionShape> CreateShape() = 0;
+    virtual Vector3 ShapeCenter() const { return Vector3(0.0f); }
+    // Asks the world to build the shape again before the next step.
+    void ShapeChanged();
+    PhysicsWorld* World() const { return world_; }
+    btCollisionShape* Shape() const { return shape_.get(); }
+    bool RebuildPending() const { return dirty_; }
+
+    bool isTrigger_ = false;
+
+  private:
+    friend class PhysicsWorld;
+    friend struct PhysicsAccess;
+    friend class Rigidbody;
+
+    PhysicsWorld* world_ = nullptr;
+    std::unique_ptr<btCollisionShape> shape_;
+    // Set for colliders that are collision objects of their own (static, kinematic, trigger).
+    std::unique_ptr<btCollisionObject> object_;
+    std::unique_ptr<btMotionState> motion_;
+    PhysicsProxy proxy_;
+    Rigidbody* attached_ = nullptr;
+    // Pose last given to Bullet, to tell whether the transform moved.
+    Vector3 syncedPosition_{0.0f};
+    Quaternion syncedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 syncedScale_{1.0f};
+    std::vector<Collider*> ignored_;
+    // Trigger volumes: who is inside, as of the last step.
+    std::vector<Collider*> inside_;
+    bool registered_ = false;
+    bool dirty_ = false;
+};
+
+class BoxCollider final : public Collider {
+  public:
+    const Vector3& Size() const { return size_; }
+    void SetSize(const Vector3& size);
+    const Vector3& Center() const { return center_; }
+    void SetCenter(const Vector3& center);
+
+    static void Describe(Fields<BoxCollider>& f) {
+        f.Inherit<Collider>()
+            .Field("_size", &BoxCollider::size_)
+            .Field("_center", &BoxCollider::center_);
+    }
+
+  protected:
+    std::unique_ptr<btCollisionShape> CreateShape() override;
+    Vector3 ShapeCenter() const override { return center_; }
+
+  private:
+    Vector3 size_{1.0f};
+    Vector3 center_{0.0f};
+};
+
+class SphereCollider final : public Collider {
+  public:
+    float Radius() const { return radius_; }
+    void SetRadius(float radius);
+    const Vector3& Center() const { return center_; }
+    void SetCenter(const Vector3& center);
+
+    static void Describe(Fields<SphereCollider>& f) {
+        f.Inherit<Collider>()
+            .Field("_radius", &SphereCollider::radius_)
+            .Field("_center", &SphereCollider::center_);
+    }
+
+  protected:
+    std::unique_ptr<btCollisionShape> CreateShape() override;
+    Vector3 ShapeCenter() const override { return center_; }
+
+  private:
+    float radius_ = 0.5f;
+    Vector3 center_{0.0f};
+};
+
+// Height is end to end, caps included; direction 0, 1 or 2 for the x, y or z axis.
+class CapsuleCollider final : public Collider {
+  public:
+    float Radius() const { return radius_; }
+    void SetRadius(float radius);
+    float Height() const { return height_; }
+    void SetHeight(float height);
+    int Direction() const { return direction_; }
+    void SetDirection(int axis);
+    const Vector3& Center() const { return center_; }
+    void SetCenter(const Vector3& center);
+
+    static void Describe(Fields<CapsuleCollider>& f) {
+        f.Inherit<Collider>()
+            .Field("_radius", &CapsuleCollider::radius_)
+            .Field("_height", &CapsuleCollider::height_)
+            .Field("_direction", &CapsuleCollider::direction_)
+            .Field("_center", &CapsuleCollider::center_);
+    }
+
+  protected:
+    std::unique_ptr<btCollisionShape> CreateShape() override;
+    Vector3 ShapeCenter() const override { return center_; }
+
+  private:
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    int direction_ = 1;
+    Vector3 center_{0.0f};
+};
+
+// A triangle mesh, meant for static or kinematic ground. Replacing the mesh with one of the
+// same triangles (only vertices moved) refits the existing tree instead of building a new one.
+class MeshCollider final : public Collider {
+  public:
+    MeshCollider();
+    ~MeshCollider() override;
+    const std::shared_ptr<const Mesh>& SharedMesh() const { return mesh_; }
+    void SetSharedMesh(std::shared_ptr<const Mesh> mesh);
+    // How the last mesh change was applied, for tests and benchmarks.
+    int RebuildCount() const { return rebuilds_; }
+    int RefitCount() const { return refits_; }
+
+    static void Describe(Fields<MeshCollider>& f) { f.Inherit<Collider>(); }
+
+  protected:
+    std::unique_ptr<btCollisionShape> CreateShape() override;
+
+  private:
+    bool TryRefit();
+
+    std::shared_ptr<const Mesh> mesh_;
+    // Bullet reads the triangles from these arrays, kept alive beside the shape.
+    std::vector<float> vertexData_;
+    std::vector<int> indexData_;
+    std::unique_ptr<btTriangleIndexVertexArray> meshInterface_;
+    // The bounds the tree's quantisation was set up for.
+    Vector3 builtLow_{0.0f};
+    Vector3 builtHigh_{0.0f};
+    int rebuilds_ = 0;
+    int refits_ = 0;
+};
+
+}  // namespace platform

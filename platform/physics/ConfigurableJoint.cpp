@@ -1,0 +1,167 @@
+#include "platform/physics/ConfigurableJoint.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform {
+
+ConfigurableJoint::ConfigurableJoint() = default;
+
+ConfigurableJoint::~ConfigurableJoint() {
+    if (world_ != nullptr && registered_) {
+        world_->Unregister(*this);
+    }
+}
+
+void ConfigurableJoint::OnEnable() {
+    world_ = &PhysicsWorld::Of(GetScene());
+    world_->Register(*this);
+}
+void ConfigurableJoint::OnDisable() {
+    if (world_ != nullptr) {
+        world_->Unregister(*this);
+    }
+}
+void ConfigurableJoint::OnDestroy() {
+    OnDisable();
+}
+
+void ConfigurableJoint::Changed() {
+    if (world_ != nullptr && registered_) {
+        world_->MarkDirty(*this);
+    }
+}
+
+void ConfigurableJoint::SetConnectedBody(Rigidbody* body) {
+    connectedBody_ = body;
+    Changed();
+}
+void ConfigurableJoint::SetAnchor(const Vector3& anchor) {
+    anchor_ = anchor;
+    Changed();
+}
+void ConfigurableJoint::SetAxis(const Vector3& axis) {
+    axis_ = axis;
+    Changed();
+}
+void ConfigurableJoint::SetSecondaryAxis(const Vector3& axis) {
+    secondaryAxis_ = axis;
+    Changed();
+}
+void ConfigurableJoint::SetConfiguredInWorldSpace(bool world) {
+    configuredInWorldSpace_ = world;
+    Changed();
+}
+
+void ConfigurableJoint::SetLinearMotion(int axis, ConfigurableJointMotion motion) {
+    if (axis < 0 || axis > 2) {
+        Log::Error(Format("[ConfigurableJoint.SetLinearMotion] axis {0} is not 0, 1 or 2", axis));
+        return;
+    }
+    (axis == 0 ? xMotion_ : axis == 1 ? yMotion_ : zMotion_) = motion;
+    ApplySettings();
+}
+void ConfigurableJoint::SetAngularMotion(int axis, ConfigurableJointMotion motion) {
+    if (axis < 0 || axis > 2) {
+        Log::Error(Format("[ConfigurableJoint.SetAngularMotion] axis {0} is not 0, 1 or 2", axis));
+        return;
+    }
+    (axis == 0 ? angularXMotion_ : axis == 1 ? angularYMotion_ : angularZMotion_) = motion;
+    ApplySettings();
+}
+void ConfigurableJoint::SetLinearLimit(float limit) {
+    linearLimit_ = std::abs(limit);
+    ApplySettings();
+}
+void ConfigurableJoint::SetAngularXLimits(float low, float high) {
+    lowAngularXLimit_ = std::min(low, high);
+    highAngularXLimit_ = std::max(low, high);
+    ApplySettings();
+}
+void ConfigurableJoint::SetAngularYLimit(float limit) {
+    angularYLimit_ = std::abs(limit);
+    ApplySettings();
+}
+void ConfigurableJoint::SetAngularZLimit(float limit) {
+    angularZLimit_ = std::abs(limit);
+    ApplySettings();
+}
+void ConfigurableJoint::SetAngularXDrive(const JointDrive& drive) {
+    angularXDrive_ = drive;
+    ApplySettings();
+}
+void ConfigurableJoint::SetAngularYZDrive(const JointDrive& drive) {
+    angularYZDrive_ = drive;
+    ApplySettings();
+}
+void ConfigurableJoint::SetTargetRotation(const Quaternion& rotation) {
+    targetRotation_ = glm::normalize(rotation);
+    ApplySettings();
+}
+void ConfigurableJoint::SetBreakForce(float force) {
+    breakForce_ = force;
+    ApplySettings();
+}
+void ConfigurableJoint::SetBreakTorque(float torque) {
+    breakTorque_ = torque;
+    ApplySettings();
+}
+
+void ConfigurableJoint::ApplySettings() {
+    btGeneric6DofSpring2Constraint* c = constraint_.get();
+    if (c == nullptr) {
+        return;
+    }
+    // Bullet reads lower above upper as free.
+    auto limit = [c](int index, ConfigurableJointMotion motion, float low, float high) {
+        switch (motion) {
+            case ConfigurableJointMotion::Locked:
+                c->setLimit(index, 0.0f, 0.0f);
+                break;
+            case ConfigurableJointMotion::Limited:
+                c->setLimit(index, low, high);
+                break;
+            case ConfigurableJointMotion::Free:
+                c->setLimit(index, 1.0f, -1.0f);
+                break;
+        }
+    };
+    limit(0, xMotion_, -linearLimit_, linearLimit_);
+    limit(1, yMotion_, -linearLimit_, linearLimit_);
+    limit(2, zMotion_, -linearLimit_, linearLimit_);
+    limit(3, angularXMotion_, glm::radians(lowAngularXLimit_), glm::radians(highAngularXLimit_));
+    limit(4, angularYMotion_, -glm::radians(angularYLimit_), glm::radians(angularYLimit_));
+    limit(5, angularZMotion_, -glm::radians(angularZLimit_), glm::radians(angularZLimit_));
+
+    // Bullet measures the connected side against this body, the inverse of the body's turn.
+    btVector3 target;
+    btGeneric6DofSpring2Constraint::matrixToEulerXYZ(
+        btMatrix3x3(ToBullet(glm::inverse(targetRotation_))), target);
+    for (int i = 0; i < 3; ++i) {
+        const JointDrive& drive = i == 0 ? angularXDrive_ : angularYZDrive_;
+        const int index = 3 + i;
+        const bool on = drive.positionSpring > 0.0f || drive.positionDamper > 0.0f;
+        c->enableSpring(index, on);
+        if (on) {
+            c->setStiffness(index, drive.positionSpring);
+            c->setDamping(index, drive.positionDamper);
+            c->setEquilibriumPoint(index, target[i]);
+        }
+    }
+    // Bullet breaks on the impulse of one step; the weaker of the two strengths decides.
+    const float strength = std::min(breakForce_, breakTorque_);
+    c->setBreakingImpulseThreshold(std::isfinite(strength)
+                                       ? strength * std::max(Time::FixedDeltaTime(), 1e-4f)
+                                       : SIMD_INFINITY);
+    c->setEnabled(true);
+}
+
+}  // namespace platform

@@ -1,0 +1,139 @@
+#pragma once
+#include <memory>
+
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/math/Quaternion.h"
+#include "platform/physics/Collision.h"
+
+class btGeneric6DofSpring2Constraint;
+
+namespace platform {
+
+class PhysicsWorld;
+class Rigidbody;
+
+enum class ConfigurableJointMotion { Locked = 0, Limited = 1, Free = 2 };
+
+// A spring that pulls an angle toward its target.
+struct JointDrive {
+    float positionSpring = 0.0f;
+    float positionDamper = 0.0f;
+    static void Describe(Fields<JointDrive>& f) {
+        f.Field("positionSpring", &JointDrive::positionSpring)
+            .Field("positionDamper", &JointDrive::positionDamper);
+    }
+};
+
+// Holds this object's dynamic body to another body (or to the world when none is connected),
+// with each of the six motions locked, limited or free, angular springs toward a target
+// rotation, and a breaking strength. The joint's x axis is `axis`, its y axis `secondaryAxis`
+// (made square to x), in this body's space or in world space when configured so; the pose at
+// creation is the rest pose.
+class ConfigurableJoint final : public Component {
+  public:
+    ConfigurableJoint();
+    ~ConfigurableJoint() override;
+
+    Rigidbody* ConnectedBody() const { return connectedBody_.Get(); }
+    void SetConnectedBody(Rigidbody* body);
+    const Vector3& Anchor() const { return anchor_; }
+    void SetAnchor(const Vector3& anchor);
+    const Vector3& Axis() const { return axis_; }
+    void SetAxis(const Vector3& axis);
+    const Vector3& SecondaryAxis() const { return secondaryAxis_; }
+    void SetSecondaryAxis(const Vector3& axis);
+    bool ConfiguredInWorldSpace() const { return configuredInWorldSpace_; }
+    void SetConfiguredInWorldSpace(bool world);
+
+    // Index 0..2 for x, y, z.
+    void SetLinearMotion(int axis, ConfigurableJointMotion motion);
+    void SetAngularMotion(int axis, ConfigurableJointMotion motion);
+    // Half the travel along limited linear axes.
+    void SetLinearLimit(float limit);
+    // Degrees: x between low and high, y and z within plus or minus the limit.
+    void SetAngularXLimits(float low, float high);
+    void SetAngularYLimit(float limit);
+    void SetAngularZLimit(float limit);
+
+    void SetAngularXDrive(const JointDrive& drive);
+    void SetAngularYZDrive(const JointDrive& drive);
+    // The rotation the angular springs pull toward, in joint space from the rest pose.
+    const Quaternion& TargetRotation() const { return targetRotation_; }
+    void SetTargetRotation(const Quaternion& rotation);
+
+    float BreakForce() const { return breakForce_; }
+    void SetBreakForce(float force);
+    float BreakTorque() const { return breakTorque_; }
+    void SetBreakTorque(float torque);
+    // Raised with the strength that was exceeded; the joint is then destroyed.
+    Event<float> OnBreak;
+
+    bool IsBuilt() const { return constraint_ != nullptr; }
+
+    static void Describe(Fields<ConfigurableJoint>& f) {
+        f.Field("_connectedBody", &ConfigurableJoint::connectedBody_)
+            .Field("_anchor", &ConfigurableJoint::anchor_)
+            .Field("_axis", &ConfigurableJoint::axis_)
+            .Field("_secondaryAxis", &ConfigurableJoint::secondaryAxis_)
+            .Field("_configuredInWorldSpace", &ConfigurableJoint::configuredInWorldSpace_)
+            .Field("_xMotion", &ConfigurableJoint::xMotion_)
+            .Field("_yMotion", &ConfigurableJoint::yMotion_)
+            .Field("_zMotion", &ConfigurableJoint::zMotion_)
+            .Field("_angularXMotion", &ConfigurableJoint::angularXMotion_)
+            .Field("_angularYMotion", &ConfigurableJoint::angularYMotion_)
+            .Field("_angularZMotion", &ConfigurableJoint::angularZMotion_)
+            .Field("_linearLimit", &ConfigurableJoint::linearLimit_)
+            .Field("_lowAngularXLimit", &ConfigurableJoint::lowAngularXLimit_)
+            .Field("_highAngularXLimit", &ConfigurableJoint::highAngularXLimit_)
+            .Field("_angularYLimit", &ConfigurableJoint::angularYLimit_)
+            .Field("_angularZLimit", &ConfigurableJoint::angularZLimit_)
+            .Field("_angularXDrive", &ConfigurableJoint::angularXDrive_)
+            .Field("_angularYZDrive", &ConfigurableJoint::angularYZDrive_)
+            .Field("_targetRotation", &ConfigurableJoint::targetRotation_)
+            .Field("_breakForce", &ConfigurableJoint::breakForce_)
+            .Field("_breakTorque", &ConfigurableJoint::breakTorque_);
+    }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+  private:
+    friend class PhysicsWorld;
+    void Changed();
+    void ApplySettings();
+
+    Ref<Rigidbody> connectedBody_;
+    Vector3 anchor_{0.0f};
+    Vector3 axis_{1.0f, 0.0f, 0.0f};
+    Vector3 secondaryAxis_{0.0f, 1.0f, 0.0f};
+    bool configuredInWorldSpace_ = false;
+    ConfigurableJointMotion xMotion_ = ConfigurableJointMotion::Free;
+    ConfigurableJointMotion yMotion_ = ConfigurableJointMotion::Free;
+    ConfigurableJointMotion zMotion_ = ConfigurableJointMotion::Free;
+    ConfigurableJointMotion angularXMotion_ = ConfigurableJointMotion::Free;
+    ConfigurableJointMotion angularYMotion_ = ConfigurableJointMotion::Free;
+    ConfigurableJointMotion angularZMotion_ = ConfigurableJointMotion::Free;
+    float linearLimit_ = 0.0f;
+    float lowAngularXLimit_ = 0.0f;
+    float highAngularXLimit_ = 0.0f;
+    float angularYLimit_ = 0.0f;
+    float angularZLimit_ = 0.0f;
+    JointDrive angularXDrive_;
+    JointDrive angularYZDrive_;
+    Quaternion targetRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    float breakForce_ = kInfinity;
+    float breakTorque_ = kInfinity;
+
+    PhysicsWorld* world_ = nullptr;
+    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint_;
+    Rigidbody* builtBody_ = nullptr;
+    Rigidbody* builtConnected_ = nullptr;
+    bool registered_ = false;
+    bool dirty_ = false;
+};
+
+}  // namespace platform

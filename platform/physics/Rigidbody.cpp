@@ -1,0 +1,239 @@
+#include "platform/physics/Rigidbody.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace platform {
+
+Rigidbody::Rigidbody() = default;
+
+Rigidbody::~Rigidbody() {
+    if (world_ != nullptr && registered_) {
+        world_->Unregister(*this);
+    }
+}
+
+void Rigidbody::OnEnable() {
+    world_ = &PhysicsWorld::Of(GetScene());
+    world_->Register(*this);
+}
+void Rigidbody::OnDisable() {
+    if (world_ != nullptr) {
+        world_->Unregister(*this);
+    }
+}
+void Rigidbody::OnDestroy() {
+    if (world_ != nullptr) {
+        world_->Unregister(*this);
+    }
+}
+
+btRigidBody* Rigidbody::Body() const {
+    if (world_ != nullptr && registered_ && dirty_) {
+        world_->Flush();
+    }
+    return body_.get();
+}
+
+void Rigidbody::SetMass(float mass) {
+    if (!(mass > 0.0f)) {
+        Log::Error(Format("[Rigidbody.SetMass] mass {0} of {1} must be above zero", mass, Name()));
+        return;
+    }
+    mass_ = mass;
+    ApplySettings();
+}
+void Rigidbody::SetDrag(float drag) {
+    drag_ = std::max(drag, 0.0f);
+    ApplySettings();
+}
+void Rigidbody::SetAngularDrag(float drag) {
+    angularDrag_ = std::max(drag, 0.0f);
+    ApplySettings();
+}
+void Rigidbody::SetUseGravity(bool use) {
+    useGravity_ = use;
+    ApplySettings();
+}
+void Rigidbody::SetConstraints(int constraints) {
+    constraints_ = constraints & RigidbodyConstraints::FreezeAll;
+    ApplySettings();
+}
+void Rigidbody::SetIsKinematic(bool kinematic) {
+    if (kinematic == isKinematic_) {
+        return;
+    }
+    isKinematic_ = kinematic;
+    if (world_ != nullptr && registered_) {
+        world_->MarkDirty(*this);
+        world_->MarkSubtreeDirty(GetGameObject());
+    }
+}
+
+namespace {
+// Bullet damps by (1 - d)^dt per step; this d gives the engine's v / (1 + drag dt) per step.
+float DampingFor(float drag) {
+    const float dt = std::max(Time::FixedDeltaTime(), 1e-4f);
+    const float d = 1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt);
+    return std::clamp(d, 0.0f, 1.0f);
+}
+}  // namespace
+
+void Rigidbody::ApplySettings() {
+    btRigidBody* body = body_.get();
+    if (body == nullptr) {
+        return;
+    }
+    btVector3 inertia(0, 0, 0);
+    body->getCollisionShape()->calculateLocalInertia(mass_, inertia);
+    body->setMassProps(mass_, inertia);
+    body->setDamping(DampingFor(drag_), DampingFor(angularDrag_));
+    if (useGravity_) {
+        body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body->setGravity(world_->Bullet().getGravity());
+    } else {
+        body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body->setGravity(btVector3(0, 0, 0));
+    }
+    using namespace RigidbodyConstraints;
+    auto free = [this](int flag) { return (constraints_ & flag) != 0 ? 0.0f : 1.0f; };
+    body->setLinearFactor(
+        btVector3(free(FreezePositionX), free(FreezePositionY), free(FreezePositionZ)));
+    body->setAngularFactor(
+        btVector3(free(FreezeRotationX), free(FreezeRotationY), free(FreezeRotationZ)));
+    body->updateInertiaTensor();
+    body->activate(true);
+}
+
+Vector3 Rigidbody::Velocity() const {
+    btRigidBody* body = Body();
+    return body != nullptr ? FromBullet(body->getLinearVelocity()) : Vector3(0.0f);
+}
+void Rigidbody::SetVelocity(const Vector3& velocity) {
+    if (btRigidBody* body = Body()) {
+        body->setLinearVelocity(ToBullet(velocity) * body->getLinearFactor());
+        body->activate(true);
+    }
+}
+Vector3 Rigidbody::AngularVelocity() const {
+    btRigidBody* body = Body();
+    return body != nullptr ? FromBullet(body->getAngularVelocity()) : Vector3(0.0f);
+}
+void Rigidbody::SetAngularVelocity(const Vector3& velocity) {
+    if (btRigidBody* body = Body()) {
+        body->setAngularVelocity(ToBullet(velocity) * body->getAngularFactor());
+        body->activate(true);
+    }
+}
+
+Vector3 Rigidbody::Position() const {
+    if (btRigidBody* body = Body()) {
+        return FromBullet(body->getWorldTransform().getOrigin());
+    }
+    return GetTransform().Position();
+}
+Quaternion Rigidbody::Rotation() const {
+    if (btRigidBody* body = Body()) {
+        return FromBullet(body->getWorldTransform().getRotation());
+    }
+    return GetTransform().Rotation();
+}
+
+void Rigidbody::MovePosition(const Vector3& position) {
+    movePosition_ = position;
+}
+void Rigidbody::MoveRotation(const Quaternion& rotation) {
+    moveRotation_ = glm::normalize(rotation);
+}
+
+void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+    btRigidBody* body = Body();
+    if (body == nullptr) {
+        return;
+    }
+    const btVector3 f = ToBullet(force);
+    switch (mode) {
+        case ForceMode::Force:
+            body->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            body->applyCentralForce(f * mass_);
+            break;
+        case ForceMode::Impulse:
+            body->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            body->setLinearVelocity(body->getLinearVelocity() + f * body->getLinearFactor());
+            break;
+    }
+    body->activate(true);
+}
+
+void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
+    btRigidBody* body = Body();
+    if (body == nullptr) {
+        return;
+    }
+    const btVector3 t = ToBullet(torque);
+    switch (mode) {
+        case ForceMode::Force:
+            body->applyTorque(t);
+            break;
+        case ForceMode::Acceleration:
+            body->applyTorque(body->getInvInertiaTensorWorld().inverse() * t);
+            break;
+        case ForceMode::Impulse:
+            body->applyTorqueImpulse(t);
+            break;
+        case ForceMode::VelocityChange:
+            body->setAngularVelocity(body->getAngularVelocity() + t * body->getAngularFactor());
+            break;
+    }
+    body->activate(true);
+}
+
+void Rigidbody::AddExplosionForce(float force, const Vector3& position, float radius,
+                                  float upwardsModifier, ForceMode mode) {
+    btRigidBody* body = Body();
+    if (body == nullptr || !(radius > 0.0f)) {
+        return;
+    }
+    const Vector3 centre = Position();
+    const Vector3 origin = position - Vector3(0.0f, upwardsModifier, 0.0f);
+    const float distance = glm::length(centre - position);
+    if (distance > radius) {
+        return;
+    }
+    Vector3 direction = Vec3::Normalized(centre - origin);
+    if (direction == Vec3::Zero) {
+        direction = Vec3::Up;
+    }
+    AddForce(direction * (force * (1.0f - distance / radius)), mode);
+}
+
+void Rigidbody::Sleep() {
+    if (btRigidBody* body = Body()) {
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->setActivationState(ISLAND_SLEEPING);
+    }
+}
+void Rigidbody::WakeUp() {
+    if (btRigidBody* body = Body()) {
+        body->activate(true);
+    }
+}
+bool Rigidbody::IsSleeping() const {
+    btRigidBody* body = Body();
+    return body != nullptr && body->getActivationState() == ISLAND_SLEEPING;
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#pragma once
+#include <optional>
+
+#include "platform/assets/Fields.h"
+#include "platform/core/Component.h"
+
+class b2Body;
+
+namespace platform {
+
+class PhysicsWorld2D;
+
+enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
+
+// Moves its object in the x-y plane by 2D physics.
+class Rigidbody2D final : public Component {
+  public:
+    ~Rigidbody2D() override;
+
+    RigidbodyType2D BodyType() const { return bodyType_; }
+    void SetBodyType(RigidbodyType2D type);
+    float GravityScale() const { return gravityScale_; }
+    void SetGravityScale(float scale);
+    Vector2 Velocity() const;
+    void SetVelocity(const Vector2& velocity);
+    Vector2 Position() const;
+    // The body's angle about z, in degrees.
+    float Rotation() const;
+    // A kinematic body travels there during the next step; others are placed there.
+    void MovePosition(const Vector2& position);
+
+    static void Describe(Fields<Rigidbody2D>& f) {
+        f.Field("_bodyType", &Rigidbody2D::bodyType_)
+            .Field("_gravityScale", &Rigidbody2D::gravityScale_);
+    }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+  private:
+    friend class PhysicsWorld2D;
+    friend class Collider2D;
+    b2Body* Body() const;
+
+    RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
+    float gravityScale_ = 1.0f;
+    PhysicsWorld2D* world_ = nullptr;
+    b2Body* body_ = nullptr;
+    std::optional<Vector2> movePosition_;
+    Vector3 writtenPosition_{0.0f};
+    Quaternion writtenRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    bool registered_ = false;
+    bool dirty_ = false;
+};
+
+}  // namespace platform

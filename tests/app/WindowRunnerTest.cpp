@@ -1,0 +1,232 @@
+// The windowed main loop in an off-screen SDL window, drawing through Mesa.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/app/Application.h"
+#include "platform/app/Window.h"
+#include "platform/app/WindowRunner.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputPolling.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "tests/app/PngImage.h"
+#include "tests/support/TempDir.h"
+
+using namespace platform;
+
+namespace {
+
+// What each Update saw.
+struct FrameRecord {
+    float deltaTime = 0.0f;
+    int touchCount = 0;
+    Touch firstTouch;
+};
+
+class FrameProbe : public Component {
+  public:
+    void Update() override {
+        FrameRecord r;
+        r.deltaTime = Time::UnscaledDeltaTime();
+        r.touchCount = Input::TouchCount();
+        if (r.touchCount > 0) {
+            r.firstTouch = Input::GetTouch(0);
+        }
+        frames.push_back(r);
+        if (quitAtFrame > 0 && static_cast<int>(frames.size()) == quitAtFrame) {
+            Application::Quit(quitCode);
+        }
+    }
+    void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
+    std::vector<FrameRecord> frames;
+    std::vector<bool> pauses;
+    int quitAtFrame = 0;
+    int quitCode = 0;
+};
+
+// "Screenshot" in the name: the sanitizer run skips the leak check of Mesa for these.
+class WindowRunnerScreenshotTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!apptest::OffscreenGlAvailable()) {
+            GTEST_SKIP() << "no OpenGL context could be created; window tests need Mesa or a GPU";
+        }
+        Application::Reset();
+        Input::Reset();
+        LogCapture quiet;
+        WindowOptions options;
+        options.width = 270;
+        options.height = 480;
+        options.hidden = true;
+        options.highDpi = false;
+        ASSERT_TRUE(window.Open(options));
+        scene = std::make_unique<Scene>();
+        scene->AddSystem<InputPolling>();
+        probe = scene->CreateObject("Probe")->AddComponent<FrameProbe>();
+    }
+
+    void TearDown() override {
+        scene.reset();
+        window.Close();
+        Screen::Reset();
+        Input::Reset();
+        Application::Reset();
+    }
+
+    // A red cube in front of a camera that clears to blue.
+    void AddCubeAndCamera() {
+        GameObject* cam = scene->CreateObject("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->AddComponent<Camera>()->SetBackgroundColor(Color(0.1f, 0.2f, 0.6f, 1.0f));
+        cam->GetTransform().SetPosition({0.0f, 0.0f, -5.0f});
+        auto material = std::make_shared<Material>("Red");
+        material->SetColor("_BaseColor", Color(0.95f, 0.1f, 0.1f));
+        material->SetColor("_SideColor", Color(0.95f, 0.1f, 0.1f));
+        material->SetColor("_EmissionColor", Color(0.5f, 0.0f, 0.0f));
+        GameObject* cube = scene->CreateObject("Cube");
+        cube->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreateCube());
+        cube->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+    }
+
+    Window window;
+    std::unique_ptr<Scene> scene;
+    FrameProbe* probe = nullptr;
+};
+
+TEST_F(WindowRunnerScreenshotTest, WritesTheAskedFrameDrawnThroughGlAndStopsThere) {
+    AddCubeAndCamera();
+    testsupport::TempDir dir;
+    WindowRunOptions options;
+    options.screenshotPath = (dir.Path() / "frame3.png").string();
+    options.screenshotFrame = 3;
+
+    EXPECT_EQ(WindowRunner::Run(*scene, window, options), 0);
+
+    ASSERT_EQ(probe->frames.size(), 3u);
+    for (const FrameRecord& f : probe->frames) {
+        EXPECT_FLOAT_EQ(f.deltaTime, 1.0f / 60.0f);  // screenshot runs step evenly
+    }
+    apptest::PngImage image(options.screenshotPath);
+    ASSERT_TRUE(image.Loaded());
+    EXPECT_EQ(image.Width(), 270);
+    EXPECT_EQ(image.Height(), 480);
+    EXPECT_TRUE(image.Opaque());
+    const apptest::Rgba centre = image.At(135, 240);
+    EXPECT_GT(centre.r, centre.g + 60) << centre.r << "," << centre.g << "," << centre.b;
+    const apptest::Rgba corner = image.At(2, 2);
+    EXPECT_NEAR(corner.b, 153, 3);
+    EXPECT_NEAR(corner.r, 26, 3);
+    // The backend goes back to the null one before the context can go away.
+    EXPECT_STREQ(scene->GetSystem<RenderSystem>()->Backend().Name(), "null");
+}
+
+TEST_F(WindowRunnerScreenshotTest, WindowEventsReachInputAndClosingTheWindowStops) {
+    int frame = 0;
+    const auto afterFrame = [&frame] {
+        ++frame;
+        SDL_Event e{};
+        if (frame == 1) {
+            e.type = SDL_FINGERDOWN;
+            e.tfinger.touchId = 3;
+            e.tfinger.fingerId = 11;
+            e.tfinger.x = 0.5f;
+            e.tfinger.y = 0.25f;
+            SDL_PushEvent(&e);
+        } else if (frame == 3) {
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+    };
+
+    EXPECT_EQ(WindowRunner::Run(*scene, window, {}, afterFrame), 0);
+
+    ASSERT_EQ(probe->frames.size(), 3u);
+    EXPECT_EQ(probe->frames[0].touchCount, 0);
+    ASSERT_EQ(probe->frames[1].touchCount, 1);
+    EXPECT_EQ(probe->frames[1].firstTouch.phase, TouchPhase::Began);
+    EXPECT_FLOAT_EQ(probe->frames[1].firstTouch.position.x, 135.0f);
+    EXPECT_FLOAT_EQ(probe->frames[1].firstTouch.position.y, 360.0f);
+    EXPECT_EQ(probe->frames[2].firstTouch.phase, TouchPhase::Stationary);
+    EXPECT_EQ(Input::ScreenWidth(), 270);
+    EXPECT_EQ(Input::Source(), nullptr);  // the source went with the run
+}
+
+TEST_F(WindowRunnerScreenshotTest, InTheBackgroundNoFramesRunAndTheGameHearsOfIt) {
+    std::thread comeBack;
+    int frame = 0;
+    const auto afterFrame = [&] {
+        SDL_Event e{};
+        if (++frame == 1) {
+            e.type = SDL_APP_DIDENTERBACKGROUND;
+            SDL_PushEvent(&e);
+            comeBack = std::thread([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                SDL_Event back{};
+                back.type = SDL_APP_DIDENTERFOREGROUND;
+                SDL_PushEvent(&back);
+            });
+        } else if (frame == 2) {
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+    };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(WindowRunner::Run(*scene, window, {}, afterFrame), 0);
+    comeBack.join();
+
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    EXPECT_EQ(probe->pauses, (std::vector<bool>{true, false}));
+    ASSERT_EQ(probe->frames.size(), 2u);
+    EXPECT_LT(probe->frames[1].deltaTime, 0.1f);  // the time away is not played
+}
+
+TEST_F(WindowRunnerScreenshotTest, StopsOnQuitOrALimitAndPlaysAtRealTime) {
+    probe->quitAtFrame = 4;
+    probe->quitCode = 3;
+    EXPECT_EQ(WindowRunner::Run(*scene, window, {}), 3);
+    EXPECT_EQ(probe->frames.size(), 4u);
+
+    Application::Reset();
+    probe->quitAtFrame = 0;
+    probe->frames.clear();
+    WindowRunOptions limited;
+    limited.limits.seconds = Time::UnscaledTime() + 0.25;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(WindowRunner::Run(*scene, window, limited), 0);
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Paced to about 60 frames a second, so a quarter second of game time takes about as long.
+    EXPECT_GE(wall, 0.2);
+    // Unpaced, this would be hundreds of frames; a few race while vsync is being measured.
+    EXPECT_LE(probe->frames.size(), 40u);
+    EXPECT_GE(probe->frames.size(), 2u);
+    EXPECT_GT(probe->frames.back().deltaTime, 0.0f);
+}
+
+TEST_F(WindowRunnerScreenshotTest, ARunThatEndsBeforeTheScreenshotFrameFails) {
+    testsupport::TempDir dir;
+    probe->quitAtFrame = 2;
+    WindowRunOptions options;
+    options.screenshotPath = (dir.Path() / "late.png").string();
+    options.screenshotFrame = 10;
+    LogCapture log;
+    EXPECT_EQ(WindowRunner::Run(*scene, window, options), 1);
+    EXPECT_TRUE(log.Contains("[WindowRunner.Run] the run ended after 2 frames, before frame 10"));
+    EXPECT_FALSE(std::filesystem::exists(options.screenshotPath));
+}
+
+}  // namespace

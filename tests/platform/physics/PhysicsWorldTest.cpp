@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/Log.h"
+#include "platform/physics/RegisterPhysics.h"
+#include "tests/platform/physics/PhysicsFixture.h"
+
+namespace physics_test {
+namespace {
+
+TEST_F(PhysicsScene, BoxFallsAndRestsOnGroundWithOneCollisionEnter) {
+    GameObject* ground = Box("Ground", {0, -0.5f, 0}, {20, 1, 20}, false);
+    GameObject* box = Box("Box", {0, 2, 0}, {1, 1, 1}, true);
+    auto* counter = box->AddComponent<ContactCounter>();
+    auto* groundCounter = ground->AddComponent<ContactCounter>();
+    Tick(150);
+    EXPECT_NEAR(box->GetTransform().Position().y, 0.5f, 0.05f);
+    EXPECT_EQ(counter->collisionEnter, 1);
+    EXPECT_EQ(counter->collisionExit, 0);
+    EXPECT_EQ(groundCounter->collisionEnter, 1);
+    EXPECT_EQ(counter->lastCollision.collider, ground->GetComponent<BoxCollider>());
+    EXPECT_EQ(groundCounter->lastCollision.collider, box->GetComponent<BoxCollider>());
+    ASSERT_GT(counter->lastCollision.ContactCount(), 0);
+    // The ground pushed the box up.
+    EXPECT_GT(counter->lastCollision.contacts[0].normal.y, 0.9f);
+    EXPECT_GT(counter->lastCollision.impulse.y, 0.0f);
+}
+
+TEST_F(PhysicsScene, ObstacleFallsThroughOpeningOnceFlatGroundIsIgnored) {
+    GameObject* flat = Box("FlatGround", {0, -0.5f, 0}, {20, 1, 20}, false, "Ground");
+    GameObject* meshObject = scene.CreateObject("GeneratedGround");
+    meshObject->SetLayer(Layers::NameToLayer("Ground"));
+    auto* mesh = meshObject->AddComponent<MeshCollider>();
+    mesh->SetSharedMesh(GroundWithOpening(10.0f, 1.0f));
+    GameObject* over = Box("OverOpening", {0, 0.5f, 0}, {0.8f, 0.8f, 0.8f}, true, "Obstacles");
+    GameObject* beside = Box("Beside", {5, 0.5f, 5}, {0.8f, 0.8f, 0.8f}, true, "Obstacles");
+    for (GameObject* o : {over, beside}) {
+        Physics::IgnoreCollision(*o->GetComponent<Collider>(), *mesh, true);
+    }
+    auto* counter = over->AddComponent<ContactCounter>();
+    Tick(50);
+    EXPECT_NEAR(over->GetTransform().Position().y, 0.4f, 0.05f);
+    EXPECT_EQ(counter->collisionEnter, 1);
+    EXPECT_EQ(counter->lastCollision.collider, flat->GetComponent<Collider>());
+    // The hole arrives: both blocks now stand on the ground with the opening.
+    for (GameObject* o : {over, beside}) {
+        Collider& c = *o->GetComponent<Collider>();
+        Physics::IgnoreCollision(c, *flat->GetComponent<Collider>(), true);
+        Physics::IgnoreCollision(c, *mesh, false);
+    }
+    Tick(100);
+    EXPECT_LT(over->GetTransform().Position().y, -3.0f);
+    EXPECT_NEAR(beside->GetTransform().Position().y, 0.4f, 0.05f);
+    // Ignoring the ground it stood on ended that contact.
+    EXPECT_EQ(counter->collisionExit, 1);
+    EXPECT_EQ(counter->collisionEnter, 1);
+}
+
+TEST_F(PhysicsScene, SleepingBodyWakesWhenItsIgnorePairChanges) {
+    GameObject* ground = Box("Ground", {0, -0.5f, 0}, {20, 1, 20}, false);
+    GameObject* box = Box("Box", {0, 0.5f, 0}, {1, 1, 1}, true);
+    auto* body = box->GetComponent<Rigidbody>();
+    int ticks = 0;
+    while (!body->IsSleeping() && ticks < 1000) {
+        Tick();
+        ++ticks;
+    }
+    ASSERT_TRUE(body->IsSleeping()) << "the box never fell asleep";
+    Tick(500);  // ten more seconds of rest
+    ASSERT_TRUE(body->IsSleeping());
+    Physics::IgnoreCollision(*box->GetComponent<Collider>(), *ground->GetComponent<Collider>(),
+                             true);
+    EXPECT_FALSE(body->IsSleeping());
+    Tick(30);
+    EXPECT_LT(box->GetTransform().Position().y, -0.5f);
+    EXPECT_TRUE(Physics::GetIgnoreCollision(*box->GetComponent<Collider>(),
+                                            *ground->GetComponent<Collider>()));
+}
+
+TEST_F(PhysicsScene, LongRestingBlocksSwapGroundsWhenTheHoleArrives) {
+    GameObject* flat = Box("FlatGround", {0, -0.5f, 0}, {20, 1, 20}, false, "Ground");
+    auto* mesh = scene.CreateObject("GeneratedGround")->AddComponent<MeshCollider>();
+    mesh->SetSharedMesh(GroundWithOpening(10.0f, 1.0f));
+    GameObject* over = Box("OverOpening", {0, 0.5f, 0}, {0.8f, 0.8f, 0.8f}, true, "Obstacles");
+    GameObject* beside = Box("Beside", {5, 0.5f, 5}, {0.8f, 0.8f, 0.8f}, true, "Obstacles");
+    for (GameObject* o : {over, beside}) {
+        Physics::IgnoreCollision(*o->GetComponent<Collider>(), *mesh, true);
+    }
+    Tick(1500);  // half a minute of rest
+    ASSERT_TRUE(over->GetComponent<Rigidbody>()->IsSleeping());
+    ASSERT_TRUE(beside->GetComponent<Rigidbody>()->IsSleeping());
+    for (GameObject* o : {over, beside}) {
+        Collider& c = *o->GetComponent<Collider>();
+        Physics::IgnoreCollision(c, *flat->GetComponent<Collider>(), true);
+        Physics::IgnoreCollision(c, *mesh, false);
+    }
+    Tick(100);
+    EXPECT_LT(over->GetTransform().Position().y, -3.0f);
+    // The pair with the mesh came back although the two had overlapped all along.
+    EXPECT_NEAR(beside->GetTransform().Position().y, 0.4f, 0.05f);
+    // And back: the flat ground carries it again.
+    Physics::IgnoreCollision(*beside->GetComponent<Collider>(), *flat->GetComponent<Collider>(),
+                             false);
+    Physics::IgnoreCollision(*beside->GetComponent<Collider>(), *mesh, true);
+    Tick(50);
+    EXPECT_NEAR(beside->GetTransform().Position().y, 0.4f, 0.05f);
+}
+
+TEST_F(PhysicsScene, TriggerReportsEnterAndExitOnceToBothSides) {
+    GameObject* volume = Box("Volume", {0, 0, 0}, {4, 1, 4}, false);
+    volume->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    auto* volumeCounter = volume->AddComponent<ContactCounter>();
+    GameObject* ball = scene.CreateObject("Ball");
+    ball->GetTransform().SetPosition({0, 3, 0});
+    ball->AddComponent<Rigidbody>();
+    ball->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    auto* ballCounter = ball->AddComponent<ContactCounter>();
+    Tick(150);
+    ASSERT_LT(ball->GetTransform().Position().y, -3.0f);
+    EXPECT_EQ(volumeCounter->triggerEnter, 1);
+    EXPECT_EQ(volumeCounter->triggerExit, 1);
+    EXPECT_GT(volumeCounter->triggerStay, 0);
+    EXPECT_EQ(ballCounter->triggerEnter, 1);
+    EXPECT_EQ(ballCounter->triggerExit, 1);
+    EXPECT_EQ(volumeCounter->lastOther, ball->GetComponent<Collider>());
+    EXPECT_EQ(volumeCounter->collisionEnter, 0);
+}
+
+TEST_F(PhysicsScene, StaticTriggerIgnoresStaticColliders) {
+    GameObject* volume = Box("Volume", {0, 0, 0}, {4, 4, 4}, false);
+    volume->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    auto* counter = volume->AddComponent<ContactCounter>();
+    Box("Wall", {0, 0, 0}, {1, 1, 1}, false);
+    Tick(10);
+    EXPECT_EQ(counter->triggerEnter, 0);
+}
+
+TEST_F(PhysicsScene, DestroyedAndDisabledObjectsLeaveNoBodies) {
+    Box("Ground", {0, -0.5f, 0}, {20, 1, 20}, false);
+    Tick();
+    PhysicsWorld& world = PhysicsWorld::Of(scene);
+    const int baseline = world.CollisionObjectCount();
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 10; ++i) {
+        boxes.push_back(
+            Box("Box", {static_cast<float>(i) * 1.5f - 7.0f, 0.5f, 0}, {1, 1, 1}, i % 2 == 0));
+    }
+    GameObject* withChild = Box("Parent", {0, 3, 0}, {1, 1, 1}, true);
+    GameObject* child = scene.CreateObject("Child", &withChild->GetTransform());
+    child->AddComponent<SphereCollider>()->SetIsTrigger(true);
+    Tick(5);
+    EXPECT_EQ(world.CollisionObjectCount(), baseline + 12);
+    boxes[0]->SetActive(false);
+    boxes[1]->GetComponent<BoxCollider>()->SetEnabled(false);
+    Tick();
+    EXPECT_EQ(world.CollisionObjectCount(), baseline + 10);
+    for (GameObject* o : boxes) {
+        scene.Destroy(o);
+    }
+    scene.Destroy(withChild);
+    Tick(5);
+    EXPECT_EQ(world.CollisionObjectCount(), baseline);
+}
+
+TEST_F(PhysicsScene, ObjectDestroyedInsideACallbackIsSafe) {
+    Box("Ground", {0, -0.5f, 0}, {20, 1, 20}, false);
+    struct DestroyOnTouch final : Component {
+        void OnCollisionEnter(const Collision& c) override {
+            GetScene().DestroyImmediate(c.GetGameObject());
+            GetScene().DestroyImmediate(&GetGameObject());
+        }
+    };
+    for (int i = 0; i < 5; ++i) {
+        Box("Box", {static_cast<float>(i), 1.0f + static_cast<float>(i) * 0.3f, 0}, {1, 1, 1}, true)
+            ->AddComponent<DestroyOnTouch>();
+    }
+    Tick(100);
+    EXPECT_EQ(PhysicsWorld::Of(scene).CollisionObjectCount(), 0);
+}
+
+TEST_F(PhysicsScene, RemeshingTenThousandTimesKeepsMemoryFlat) {
+    GameObject* meshObject = scene.CreateObject("GeneratedGround");
+    auto* collider = meshObject->AddComponent<MeshCollider>();
+    collider->SetSharedMesh(GroundWithOpening(10.0f, 1.0f));
+    GameObject* box = Box("Box", {4, 0.5f, 4}, {1, 1, 1}, true);
+    Tick();
+    PhysicsWorld& world = PhysicsWorld::Of(scene);
+    const int objects = world.CollisionObjectCount();
+    std::weak_ptr<const Mesh> previous = collider->SharedMesh();
+    int kept = 0;
+    for (int i = 0; i < 10000; ++i) {
+        // The opening slides around; every 100th mesh changes topology (a triangle fewer).
+        const float x = 0.002f * static_cast<float>(i % 1000) - 1.0f;
+        auto mesh = GroundWithOpening(10.0f, 1.0f, x, 0.0f);
+        if (i % 100 == 99) {
+            auto t = mesh->Triangles();
+            t.resize(t.size() - 3);
+            mesh->SetTriangles(std::move(t));
+        }
+        collider->SetSharedMesh(std::move(mesh));
+        // The replaced mesh is released, nothing else holds it.
+        kept += previous.expired() ? 0 : 1;
+        previous = collider->SharedMesh();
+        Tick();
+    }
+    EXPECT_EQ(kept, 0);
+    EXPECT_EQ(world.CollisionObjectCount(), objects);
+    EXPECT_GT(collider->RefitCount(), 9000);
+    EXPECT_GE(collider->RebuildCount(), 100);
+    // The box kept standing on the mesh that kept changing under it.
+    EXPECT_NEAR(box->GetTransform().Position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsScene, RaycastFindsNearestColliderOnMaskedLayers) {
+    Box("Near", {0, 0, 5}, {1, 1, 1}, false, "Obstacles");
+    Box("Far", {0, 0, 10}, {1, 1, 1}, false, "Ground");
+    struct Case {
+        unsigned mask;
+        const char* expected;
+        float distance;
+    };
+    const Case cases[] = {
+        {Physics::DefaultRaycastLayers, "Near", 4.5f},
+        {Layers::Mask("Ground"), "Far", 9.5f},
+        {Layers::Mask("Enemy"), nullptr, 0.0f},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        const bool found = Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, kInfinity, c.mask);
+        ASSERT_EQ(found, c.expected != nullptr) << c.mask;
+        if (found) {
+            EXPECT_EQ(hit.GetTransform()->Name(), c.expected);
+            EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+            EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+        }
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 3.0f));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, hit));
+}
+
+TEST_F(PhysicsScene, LayerMatrixLetsObstaclesPassThroughGround) {
+    Box("Ground", {0, -0.5f, 0}, {20, 1, 20}, false, "Ground");
+    GameObject* box = Box("Box", {0, 0.5f, 0}, {1, 1, 1}, true, "Obstacles");
+    Tick(20);
+    EXPECT_NEAR(box->GetTransform().Position().y, 0.5f, 0.05f);
+    Physics::IgnoreLayerCollision(Layers::NameToLayer("Obstacles"), Layers::NameToLayer("Ground"));
+    box->GetComponent<Rigidbody>()->WakeUp();
+    Tick(30);
+    EXPECT_LT(box->GetTransform().Position().y, -0.5f);
+}
+
+TEST_F(PhysicsScene, KinematicMoveCarriesChildCollidersAndPushesBodies) {
+    GameObject* carrier = scene.CreateObject("Carrier");
+    auto* body = carrier->AddComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    GameObject* plate = scene.CreateObject("Plate", &carrier->GetTransform());
+    plate->AddComponent<BoxCollider>()->SetSize({4, 0.2f, 4});
+    GameObject* box = Box("Box", {0, 0.6f, 0}, {1, 1, 1}, true);
+    Tick(20);
+    for (int i = 0; i < 25; ++i) {
+        body->MovePosition(carrier->GetTransform().Position() + Vector3(0, 0.04f, 0));
+        Tick();
+    }
+    EXPECT_NEAR(carrier->GetTransform().Position().y, 1.0f, 1e-4f);
+    EXPECT_NEAR(box->GetTransform().Position().y, 1.6f, 0.06f);
+    EXPECT_EQ(plate->GetComponent<Collider>()->AttachedRigidbody(), body);
+}
+
+TEST_F(PhysicsScene, ConstraintsFreezeAxesAndForcesMoveBodies) {
+    GameObject* a = Box("A", {0, 5, 0}, {1, 1, 1}, true);
+    auto* body = a->GetComponent<Rigidbody>();
+    body->SetConstraints(RigidbodyConstraints::FreezePositionY |
+                         RigidbodyConstraints::FreezeRotation);
+    body->AddForce({2, 0, 0}, ForceMode::VelocityChange);
+    Tick(50);
+    EXPECT_NEAR(a->GetTransform().Position().y, 5.0f, 1e-4f);
+    EXPECT_NEAR(a->GetTransform().Position().x, 2.0f, 0.05f);
+
+    GameObject* b = Box("B", {10, 0, 0}, {1, 1, 1}, true);
+    auto* blown = b->GetComponent<Rigidbody>();
+    blown->SetUseGravity(false);
+    blown->AddExplosionForce(10.0f, {9, 0, 0}, 5.0f, 0.0f, ForceMode::Impulse);
+    EXPECT_GT(blown->Velocity().x, 0.0f);
+    EXPECT_NEAR(blown->Velocity().x, 10.0f * (1.0f - 1.0f / 5.0f), 1e-3f);
+    blown->SetVelocity({});
+    blown->AddExplosionForce(10.0f, {0, 0, 0}, 5.0f);
+    EXPECT_EQ(blown->Velocity(), Vector3(0.0f));
+}
+
+TEST_F(PhysicsScene, CodeMovingATransformTeleportsItsBody) {
+    GameObject* box = Box("Box", {0, 0, 0}, {1, 1, 1}, true);
+    box->GetComponent<Rigidbody>()->SetUseGravity(false);
+    Tick();
+    box->GetTransform().SetPosition({3, 4, 5});
+    Tick();
+    EXPECT_EQ(box->GetComponent<Rigidbody>()->Position(), Vector3(3, 4, 5));
+}
+
+TEST_F(PhysicsScene, TemplatesDeclareBodiesAndColliders) {
+    RegisterPhysicsComponents();
+    const nlohmann::json json = {
+        {"name", "Crate"},
+        {"layer", "Obstacles"},
+        {"position", {0, 2, 0}},
+        {"components",
+         {{{"type", "Rigidbody"}, {"_mass", 3.0}, {"_drag", 0.5}, {"_isKinematic", false}},
+          {{"type", "BoxCollider"}, {"_size", {2, 1, 2}}, {"_center", {0, 0.5, 0}}},
+          {{"type", "SphereCollider"}, {"_radius", 0.3}, {"_isTrigger", true}}}}};
+    LogCapture log;
+    GameObject* crate = Templates::Build(scene, json, "test", nullptr);
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(log.CountAt(LogLevel::Error), 0);
+    auto* body = crate->GetComponent<Rigidbody>();
+    EXPECT_FLOAT_EQ(body->Mass(), 3.0f);
+    EXPECT_FLOAT_EQ(body->Drag(), 0.5f);
+    EXPECT_EQ(crate->GetComponent<BoxCollider>()->Size(), Vector3(2, 1, 2));
+    EXPECT_EQ(crate->GetComponent<BoxCollider>()->Center(), Vector3(0, 0.5f, 0));
+    EXPECT_TRUE(crate->GetComponent<SphereCollider>()->IsTrigger());
+    Box("Ground", {0, -0.5f, 0}, {20, 1, 20}, false);
+    Tick(150);
+    // The box's centre sits half a unit above the object's origin.
+    EXPECT_NEAR(crate->GetTransform().Position().y, 0.0f, 0.05f);
+}
+
+}  // namespace
+}  // namespace physics_test

@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the collision broadcast and bounds components known to templates.
+void RegisterToolkitCollisionComponents();
