@@ -1,6 +1,8 @@
 // A frame of 500 number blocks (two digit glyphs each) at 1080 x 1920 on the GL backend,
-// against a frame that only clears, under the same window. Glyphs are seven-segment stand-ins
-// built from boxes until real glyph meshes exist. Run with SDL_VIDEODRIVER=offscreen for Mesa.
+// against a frame that only clears and draws the UI, under the same window; both carry the
+// same HUD (labels and a rounded button) drawn by the UI's GL backend. Glyphs are seven-segment
+// stand-ins built from boxes until real glyph meshes exist. Run with SDL_VIDEODRIVER=offscreen for
+// Mesa.
 #include <epoxy/gl.h>
 
 #include <cstdio>
@@ -19,6 +21,14 @@
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/GlUiBackend.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiRenderSystem.h"
 
 using namespace platform;
 
@@ -74,6 +84,47 @@ std::shared_ptr<Mesh> GlyphMesh(int digit) {
     return mesh;
 }
 
+RectTransform* Element(Scene& scene, const char* name, Transform& parent, Vector2 anchor,
+                       Vector2 position, Vector2 size) {
+    auto* rt = scene.CreateObject(name, &parent)->AddComponent<RectTransform>();
+    rt->SetAnchors(anchor, anchor);
+    rt->SetPivot(anchor);
+    rt->SetAnchoredPosition(position);
+    rt->SetSizeDelta(size);
+    return rt;
+}
+
+Text* Label(Scene& scene, const char* name, Transform& parent, Vector2 anchor, Vector2 position,
+            const char* text, float size) {
+    RectTransform* rt = Element(scene, name, parent, anchor, position, {900, size * 1.4f});
+    Text* label = rt->GetGameObject().AddComponent<Text>();
+    label->SetText(text);
+    label->SetFontSize(size);
+    label->SetOutlineColor(Color(0.1f, 0.1f, 0.25f));
+    label->SetOutlineWidth(5);
+    return label;
+}
+
+// What the player sees over play: countdown, score, hint and a retry button.
+void AddHud(Scene& scene) {
+    UiRenderSystem::Ensure(scene)->SetBackend(std::make_unique<GlUiBackend>());
+    GameObject* canvas = scene.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    Transform& root = canvas->GetTransform();
+    Label(scene, "Countdown", root, {0.5f, 1.0f}, {0, -100}, "0:27", 120);
+    Label(scene, "Score", root, {0.5f, 1.0f}, {0, -260}, "Score 1280", 96);
+    Label(scene, "Hint", root, {0.5f, 0.0f}, {0, 420}, "Hold to shoot", 72);
+    RectTransform* button = Element(scene, "Retry", root, {0.5f, 0.0f}, {0, 180}, {560, 180});
+    Image* image = button->GetGameObject().AddComponent<Image>();
+    image->SetColor(Color(0.95f, 0.55f, 0.1f));
+    image->SetShape(ImageShape::RoundedRectangle);
+    image->SetCornerRadius(90);
+    button->GetGameObject().AddComponent<Button>();
+    Text* caption =
+        Label(scene, "Caption", button->GetTransform(), {0.5f, 0.5f}, {0, 0}, "Retry", 84);
+    caption->SetRaycastTarget(false);
+}
+
 void AddCamera(Scene& scene) {
     GameObject* cam = scene.CreateObject("Main Camera");
     cam->SetTag("MainCamera");
@@ -84,6 +135,7 @@ void AddCamera(Scene& scene) {
 }
 
 void BuildBlocks(Scene& scene, bool gpu = true) {
+    // The null-backend run leaves the UI out too, so it measures the engine's side alone.
     if (gpu) {
         scene.GetOrAddSystem<RenderSystem>()->SetBackend(std::make_unique<GlRenderBackend>());
     }
@@ -126,6 +178,9 @@ void BuildBlocks(Scene& scene, bool gpu = true) {
             renderer->SetPropertyBlock(tint);
         }
     }
+    if (gpu) {
+        AddHud(scene);
+    }
 }
 
 void Frame(Scene& scene) {
@@ -140,12 +195,13 @@ void Record(Scene& scene, Figures& figures) {
     figures.batches = stats.batches;
 }
 
-void BM_ClearOnlyFrame(benchmark::State& state) {
+void BM_ClearAndUiFrame(benchmark::State& state) {
     Time::Reset();
     RenderPipeline::SetActive(nullptr);
     Scene scene;
     scene.GetOrAddSystem<RenderSystem>()->SetBackend(std::make_unique<GlRenderBackend>());
     AddCamera(scene);
+    AddHud(scene);
     Frame(scene);
     for (auto _ : state) {
         Frame(scene);
@@ -207,10 +263,16 @@ void PrintDrawCalls(const char* label, const Figures& f) {
 
 }  // namespace
 
-BENCHMARK(BM_ClearOnlyFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NumberBlocksFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NumberBlocksFrameScaledMsaa4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NumberBlocksFrameNullBackend)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearAndUiFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+BENCHMARK(BM_NumberBlocksFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+BENCHMARK(BM_NumberBlocksFrameScaledMsaa4)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5);
+BENCHMARK(BM_NumberBlocksFrameNullBackend)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5);
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -225,16 +287,17 @@ int main(int argc, char** argv) {
         std::printf("render_bench: no GL window could be opened; nothing measured\n");
         return 0;
     }
-    std::printf("window %d x %d, GL %s on %s; the comparison frame clears only (no UI drawn)\n",
+    std::printf("window %d x %d, GL %s on %s; the comparison frame clears and draws the HUD%s\n",
                 window.DrawableWidth(), window.DrawableHeight(),
                 reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                Font::Default() != nullptr ? "" : " (no font installed: no text drawn)");
     const int result =
         bench::RunWithRatios(argc, argv,
-                             {{"500 number blocks frame / clear-only frame", "BM_NumberBlocksFrame",
-                               "BM_ClearOnlyFrame", 0.0},
-                              {"500 blocks at scale 0.75 + MSAA 4 / clear-only frame",
-                               "BM_NumberBlocksFrameScaledMsaa4", "BM_ClearOnlyFrame", 0.0},
+                             {{"500 number blocks + UI frame / clear + UI frame",
+                               "BM_NumberBlocksFrame", "BM_ClearAndUiFrame", 0.0},
+                              {"500 blocks + UI at scale 0.75, MSAA 4 / clear + UI frame",
+                               "BM_NumberBlocksFrameScaledMsaa4", "BM_ClearAndUiFrame", 0.0},
                               {"500 blocks frame on GL / the same batched for the null backend",
                                "BM_NumberBlocksFrame", "BM_NumberBlocksFrameNullBackend", 0.0}});
     PrintDrawCalls("500 blocks (1000 glyphs), shadows on:", g_blocks);
