@@ -7,6 +7,7 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/camera/RegisterCamera.h"
 #include "platform/physics/RegisterPhysics.h"
+#include "platform/render/RegisterRender.h"
 #include "platform/ui/RegisterUi.h"
 #include "toolkit/core/RegisterToolkitCore.h"
 #include "toolkit/effects/RegisterEffects.h"
@@ -15,6 +16,7 @@
 void RegisterAllComponents() {
     RegisterCameraComponents();
     platform::RegisterPhysicsComponents();
+    platform::RegisterRenderComponents();
     RegisterToolkitCollisionComponents();
     platform::RegisterUiComponents();
     RegisterToolkitCoreComponents();

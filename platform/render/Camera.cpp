@@ -2,10 +2,13 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/assets/Fields.h"
+#include "platform/assets/MathCodecs.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/Screen.h"
 
 namespace platform {
@@ -48,11 +51,11 @@ void Camera::SetOrthographicSize(float size) {
 }
 
 int Camera::PixelWidth() const {
-    return Screen::Width();
+    return targetTexture_ ? targetTexture_->Width() : Screen::Width();
 }
 
 int Camera::PixelHeight() const {
-    return Screen::Height();
+    return targetTexture_ ? targetTexture_->Height() : Screen::Height();
 }
 
 float Camera::Aspect() const {
@@ -113,6 +116,33 @@ void Camera::ScreenPointToRay(const Vector2& screen, Vector3& origin, Vector3& d
 }
 
 void Camera::OnEnable() {
+    // Values read from data skip the setters' checks; bad ones fall back to the defaults.
+    const Camera defaults;
+    if (!(fieldOfView_ > 0.0f && fieldOfView_ < 180.0f)) {
+        Log::Error(Format("[Camera.OnEnable] {0}: field of view {1} is outside (0, 180); using {2}",
+                          Name(), fieldOfView_, defaults.fieldOfView_));
+        fieldOfView_ = defaults.fieldOfView_;
+    }
+    if (!(near_ > 0.0f && far_ > near_)) {
+        Log::Error(
+            Format("[Camera.OnEnable] {0}: clip planes {1}..{2} need 0 < near < far; using "
+                   "{3}..{4}",
+                   Name(), near_, far_, defaults.near_, defaults.far_));
+        near_ = defaults.near_;
+        far_ = defaults.far_;
+    }
+    if (!(orthographicSize_ > 0.0f)) {
+        Log::Error(Format("[Camera.OnEnable] {0}: orthographic size {1} is not positive; using {2}",
+                          Name(), orthographicSize_, defaults.orthographicSize_));
+        orthographicSize_ = defaults.orthographicSize_;
+    }
+    if (static_cast<int>(clearFlags_) < 0 || static_cast<int>(clearFlags_) > 2) {
+        Log::Error(
+            Format("[Camera.OnEnable] {0}: clear flags {1} are not 0, 1 or 2; clearing to "
+                   "the colour",
+                   Name(), static_cast<int>(clearFlags_)));
+        clearFlags_ = CameraClearFlags::SolidColor;
+    }
     GetScene().GetOrAddSystem<RenderSystem>()->Add(this);
 }
 
@@ -131,6 +161,12 @@ Vector3 Light::Direction() const {
 }
 
 void Light::OnEnable() {
+    shadowStrength_ = glm::clamp(shadowStrength_, 0.0f, 1.0f);
+    if (static_cast<int>(shadows_) < 0 || static_cast<int>(shadows_) > 1) {
+        Log::Error(Format("[Light.OnEnable] {0}: shadows {1} are not 0 or 1; using hard shadows",
+                          Name(), static_cast<int>(shadows_)));
+        shadows_ = LightShadows::Hard;
+    }
     GetScene().GetOrAddSystem<RenderSystem>()->Add(this);
 }
 
@@ -138,6 +174,24 @@ void Light::OnDisable() {
     if (auto* system = GetScene().GetSystem<RenderSystem>()) {
         system->Remove(this);
     }
+}
+
+void Camera::Describe(Fields<Camera>& f) {
+    f.Field("_fieldOfView", &Camera::fieldOfView_)
+        .Field("_nearClipPlane", &Camera::near_)
+        .Field("_farClipPlane", &Camera::far_)
+        .Field("_orthographic", &Camera::orthographic_)
+        .Field("_orthographicSize", &Camera::orthographicSize_)
+        .Field("_backgroundColor", &Camera::backgroundColor_)
+        .Field("_clearFlags", &Camera::clearFlags_)
+        .Field("_depth", &Camera::depth_);
+}
+
+void Light::Describe(Fields<Light>& f) {
+    f.Field("_color", &Light::color_)
+        .Field("_intensity", &Light::intensity_)
+        .Field("_shadows", &Light::shadows_)
+        .Field("_shadowStrength", &Light::shadowStrength_);
 }
 
 }  // namespace platform

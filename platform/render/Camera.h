@@ -1,10 +1,16 @@
 #pragma once
+#include <memory>
+
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
 
 namespace platform {
+
+template <class T>
+class Fields;
+class RenderTexture;
 
 enum class CameraClearFlags { SolidColor = 0, Depth = 1, Nothing = 2 };
 
@@ -33,6 +39,11 @@ class Camera final : public Component {
     void SetClearFlags(CameraClearFlags flags) { clearFlags_ = flags; }
     float Depth() const { return depth_; }
     void SetDepth(float depth) { depth_ = depth; }
+    // Draws into this texture (at its size, without the pipeline's scale) instead of the window.
+    const std::shared_ptr<RenderTexture>& TargetTexture() const { return targetTexture_; }
+    void SetTargetTexture(std::shared_ptr<RenderTexture> texture) {
+        targetTexture_ = std::move(texture);
+    }
 
     int PixelWidth() const;
     int PixelHeight() const;
@@ -56,6 +67,10 @@ class Camera final : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
+    // "_fieldOfView", "_nearClipPlane", "_farClipPlane", "_orthographic", "_orthographicSize",
+    // "_backgroundColor", "_clearFlags" (0 colour, 1 depth, 2 nothing), "_depth".
+    static void Describe(Fields<Camera>& f);
+
   private:
     friend class RenderSystem;
     float fieldOfView_ = 60.0f;
@@ -66,6 +81,7 @@ class Camera final : public Component {
     Color backgroundColor_{0.19f, 0.30f, 0.47f, 1.0f};
     CameraClearFlags clearFlags_ = CameraClearFlags::SolidColor;
     float depth_ = 0.0f;
+    std::shared_ptr<RenderTexture> targetTexture_;
 };
 
 enum class LightShadows { None = 0, Hard = 1 };
@@ -87,6 +103,9 @@ class Light final : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
+
+    // "_color", "_intensity", "_shadows" (0 none, 1 hard), "_shadowStrength".
+    static void Describe(Fields<Light>& f);
 
   private:
     Color color_ = Color::White;

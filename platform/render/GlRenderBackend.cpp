@@ -70,6 +70,7 @@ uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform int uShadows;
+uniform int uUnlit;
 layout(location = 0) out vec4 fragColor;
 float Shadow() {
     vec3 p = vLightPosition.xyz / vLightPosition.w * 0.5 + 0.5;
@@ -86,6 +87,10 @@ float Shadow() {
 }
 void main() {
     vec4 albedo = vAlbedo * texture(uBaseMap, vUv) * vColor;
+    if (uUnlit != 0) {
+        fragColor = vec4(albedo.rgb + vEmission, albedo.a);
+        return;
+    }
     float diffuse = max(dot(normalize(vNormal), -uLightDirection), 0.0);
     float shadow = uShadows != 0 ? Shadow() : 1.0;
     vec3 lit = albedo.rgb * (uAmbient + uLightColor * diffuse * shadow);
@@ -107,6 +112,26 @@ void main() {
 
 const char* kShadowFragment = R"(
 void main() {}
+)";
+
+// One triangle over the whole window, sampling the scene target with linear filtering. Drawn
+// rather than blitted so it also works when the window's own buffer is multisampled.
+const char* kPresentVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kPresentFragment = R"(
+in vec2 vUv;
+uniform sampler2D uSource;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = texture(uSource, vUv);
+}
 )";
 
 std::string Header(bool gles) {
@@ -160,9 +185,10 @@ GLuint Link(bool gles, const char* vertex, const char* fragment, const char* nam
 }
 
 bool IsTransparent(const DrawBatch& batch) {
-    return std::any_of(batch.instances.begin(), batch.instances.end(), [](const InstanceData& i) {
-        return i.baseColor.a < 0.999f || i.sideColor.a < 0.999f;
-    });
+    return batch.blend ||
+           std::any_of(batch.instances.begin(), batch.instances.end(), [](const InstanceData& i) {
+               return i.baseColor.a < 0.999f || i.sideColor.a < 0.999f;
+           });
 }
 
 }  // namespace
@@ -184,12 +210,32 @@ struct GlRenderBackend::GpuTexture {
     std::weak_ptr<Texture2D> source;
 };
 
+// A framebuffer to draw into; when multisampled, a second single-sample one that it resolves
+// into, whose texture is what others read.
+struct GlRenderBackend::GpuTarget {
+    int width = 0;
+    int height = 0;
+    int samples = 1;
+    std::uint64_t version = 0;
+    GLuint fbo = 0;
+    GLuint color = 0;  // texture, or a multisampled renderbuffer
+    GLuint depth = 0;  // renderbuffer
+    GLuint resolveFbo = 0;
+    GLuint resolveTexture = 0;
+    bool resolved = true;
+    GLuint ReadTexture() const { return samples > 1 ? resolveTexture : color; }
+    GLuint ReadFbo() const { return samples > 1 ? resolveFbo : fbo; }
+};
+
 struct GlRenderBackend::Programs {
     GLuint lit = 0;
     GLuint shadow = 0;
+    GLuint present = 0;
+    GLint presentSource = -1;
+    GLuint emptyVao = 0;
     GLint viewProjection = -1, lightViewProjection = -1, faceAxis = -1, lightDirection = -1,
           lightColor = -1, ambient = -1, baseMap = -1, shadowMap = -1, shadowStrength = -1,
-          shadowTexel = -1, shadows = -1;
+          shadowTexel = -1, shadows = -1, unlit = -1;
     GLint shadowLightViewProjection = -1;
 };
 
@@ -214,9 +260,12 @@ bool GlRenderBackend::Initialize() {
     programs_ = std::make_unique<Programs>();
     programs_->lit = Link(gles_, kLitVertex, kLitFragment, "lit");
     programs_->shadow = Link(gles_, kShadowVertex, kShadowFragment, "shadow");
-    if (programs_->lit == 0 || programs_->shadow == 0) {
+    programs_->present = Link(gles_, kPresentVertex, kPresentFragment, "present");
+    if (programs_->lit == 0 || programs_->shadow == 0 || programs_->present == 0) {
         return false;
     }
+    programs_->presentSource = glGetUniformLocation(programs_->present, "uSource");
+    glGenVertexArrays(1, &programs_->emptyVao);
     Programs& p = *programs_;
     p.viewProjection = glGetUniformLocation(p.lit, "uViewProjection");
     p.lightViewProjection = glGetUniformLocation(p.lit, "uLightViewProjection");
@@ -229,6 +278,7 @@ bool GlRenderBackend::Initialize() {
     p.shadowStrength = glGetUniformLocation(p.lit, "uShadowStrength");
     p.shadowTexel = glGetUniformLocation(p.lit, "uShadowTexel");
     p.shadows = glGetUniformLocation(p.lit, "uShadows");
+    p.unlit = glGetUniformLocation(p.lit, "uUnlit");
     p.shadowLightViewProjection = glGetUniformLocation(p.shadow, "uLightViewProjection");
 
     glGenBuffers(1, &instanceBuffer_);
@@ -243,6 +293,9 @@ bool GlRenderBackend::Initialize() {
             Format("[GlRenderBackend.Initialize] GL error {0}", static_cast<unsigned>(error)));
         return false;
     }
+    GLint maxSamples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    maxSamples_ = std::max(1, static_cast<int>(maxSamples));
     Log::Info(Format("[GlRenderBackend.Initialize] {0}",
                      reinterpret_cast<const char*>(glGetString(GL_VERSION))));
     return true;
@@ -265,8 +318,18 @@ void GlRenderBackend::Release() {
     glDeleteTextures(1, &whiteTexture_);
     glDeleteTextures(1, &shadowTexture_);
     glDeleteFramebuffers(1, &shadowFbo_);
+    for (auto& [id, target] : targets_) {
+        FreeTarget(*target);
+    }
+    targets_.clear();
+    if (sceneTarget_) {
+        FreeTarget(*sceneTarget_);
+        sceneTarget_.reset();
+    }
     glDeleteProgram(programs_->lit);
     glDeleteProgram(programs_->shadow);
+    glDeleteProgram(programs_->present);
+    glDeleteVertexArrays(1, &programs_->emptyVao);
     ready_ = false;
 }
 
@@ -274,6 +337,234 @@ void GlRenderBackend::BeginFrame(int /*width*/, int /*height*/) {
     if (!tried_) {
         ready_ = Initialize();
     }
+    if (!ready_) {
+        return;
+    }
+    for (std::uint64_t id : RenderTexture::TakeReleased()) {
+        if (auto it = targets_.find(id); it != targets_.end()) {
+            FreeTarget(*it->second);
+            targets_.erase(it);
+        }
+    }
+}
+
+bool GlRenderBackend::BuildTarget(GpuTarget& t, int width, int height, int samples, int depthBits,
+                                  bool linear) {
+    FreeTarget(t);
+    t.width = width;
+    t.height = height;
+    t.samples = std::clamp(samples, 1, maxSamples_);
+    const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+    auto makeTexture = [&](GLuint& name) {
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    };
+    const GLenum depthFormat = depthBits == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24;
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    if (t.samples > 1) {
+        glGenRenderbuffers(1, &t.color);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, t.samples, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    } else {
+        makeTexture(t.color);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    }
+    if (depthBits > 0) {
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        if (t.samples > 1) {
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, t.samples, depthFormat, width,
+                                             height);
+        } else {
+            glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
+        }
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (t.samples > 1) {
+        makeTexture(t.resolveTexture);
+        glGenFramebuffers(1, &t.resolveFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.resolveFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               t.resolveTexture, 0);
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Log::Error(Format("[GlRenderBackend.BuildTarget] {0} x {1} with {2} samples is incomplete",
+                          width, height, t.samples));
+        FreeTarget(t);
+        return false;
+    }
+    return true;
+}
+
+void GlRenderBackend::FreeTarget(GpuTarget& t) {
+    if (t.samples > 1) {
+        glDeleteRenderbuffers(1, &t.color);
+    } else {
+        glDeleteTextures(1, &t.color);
+    }
+    glDeleteRenderbuffers(1, &t.depth);
+    glDeleteFramebuffers(1, &t.fbo);
+    glDeleteFramebuffers(1, &t.resolveFbo);
+    glDeleteTextures(1, &t.resolveTexture);
+    t = GpuTarget{};
+}
+
+GlRenderBackend::GpuTarget* GlRenderBackend::TargetFor(const RenderTexture& texture) {
+    if (!texture.IsCreated()) {
+        return nullptr;
+    }
+    auto& slot = targets_[texture.Id()];
+    if (slot && slot->version == texture.Version()) {
+        return slot.get();
+    }
+    if (!slot) {
+        slot = std::make_unique<GpuTarget>();
+    }
+    if (!BuildTarget(*slot, texture.Width(), texture.Height(), texture.AntiAliasing(),
+                     texture.DepthBits(), texture.Filter() == FilterMode::Bilinear)) {
+        targets_.erase(texture.Id());
+        return nullptr;
+    }
+    slot->version = texture.Version();
+    return slot.get();
+}
+
+void GlRenderBackend::Resolve(GpuTarget& t) {
+    if (t.samples <= 1 || t.resolved) {
+        return;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.resolveFbo);
+    glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, t.width, t.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    t.resolved = true;
+}
+
+unsigned GlRenderBackend::ColorTextureOf(const RenderTexture& texture) {
+    if (!ready_) {
+        return 0;
+    }
+    GpuTarget* t = TargetFor(texture);
+    if (t == nullptr) {
+        return 0;
+    }
+    Resolve(*t);
+    return t->ReadTexture();
+}
+
+bool GlRenderBackend::ReadPixels(const RenderTexture& texture, std::vector<std::uint8_t>& rgba) {
+    if (!ready_) {
+        return false;
+    }
+    GpuTarget* t = TargetFor(texture);
+    if (t == nullptr) {
+        return false;
+    }
+    Resolve(*t);
+    rgba.resize(static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t->ReadFbo());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlRenderBackend::BindTarget(const RenderTexture* texture) {
+    if (texture == nullptr) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    GpuTarget* t = TargetFor(*texture);
+    glBindFramebuffer(GL_FRAMEBUFFER, t != nullptr ? t->fbo : 0);
+    if (t != nullptr) {
+        t->resolved = false;
+    }
+}
+
+void GlRenderBackend::PrepareSceneTarget(const SceneTarget& target) {
+    if (!ready_) {
+        return;
+    }
+    const int samples = std::clamp(target.samples, 1, maxSamples_);
+    if (sceneTarget_ && sceneTarget_->width == target.width &&
+        sceneTarget_->height == target.height && sceneTarget_->samples == samples) {
+        return;
+    }
+    if (!sceneTarget_) {
+        sceneTarget_ = std::make_unique<GpuTarget>();
+    }
+    if (!BuildTarget(*sceneTarget_, target.width, target.height, samples, 24, true)) {
+        sceneTarget_.reset();
+    }
+}
+
+void GlRenderBackend::PresentScene(int windowWidth, int windowHeight) {
+    if (!ready_ || !sceneTarget_) {
+        return;
+    }
+    sceneTarget_->resolved = false;
+    Resolve(*sceneTarget_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(programs_->present);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneTarget_->ReadTexture());
+    glUniform1i(programs_->presentSource, 0);
+    glBindVertexArray(programs_->emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+void GlRenderBackend::BeginOverlay(int width, int height) {
+    if (!ready_) {
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GlRenderBackend::ClearTarget(const RenderTexture* target, bool clearDepth, bool clearColor,
+                                  const Color& color) {
+    if (!ready_ || (!clearDepth && !clearColor)) {
+        return;
+    }
+    BindTarget(target);
+    if (target != nullptr) {
+        glViewport(0, 0, target->Width(), target->Height());
+    }
+    GLbitfield mask = 0;
+    if (clearColor) {
+        glClearColor(color.r, color.g, color.b, color.a);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (clearDepth) {
+        glDepthMask(GL_TRUE);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    glClear(mask);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 GlRenderBackend::GpuMesh* GlRenderBackend::Upload(const std::shared_ptr<Mesh>& mesh) {
@@ -488,7 +779,13 @@ BackendStats GlRenderBackend::RenderView(const ViewData& view,
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (view.target != nullptr) {
+        BindTarget(view.target);
+    } else if (view.sceneTarget && sceneTarget_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget_->fbo);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     glViewport(0, 0, view.width, view.height);
     glDepthMask(GL_TRUE);
     if (view.clearFlags == CameraClearFlags::SolidColor) {
@@ -544,12 +841,14 @@ BackendStats GlRenderBackend::RenderView(const ViewData& view,
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, TextureFor(batch.baseMap));
             glUniform3f(p.faceAxis, batch.faceAxis.x, batch.faceAxis.y, batch.faceAxis.z);
+            glUniform1i(p.unlit, batch.material && batch.material->ShaderName() == "Unlit" ? 1 : 0);
             stats.drawCalls += DrawBatchInstances(batch, false);
         }
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
         static bool reported = false;
         if (!reported) {

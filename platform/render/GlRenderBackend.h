@@ -10,7 +10,8 @@ namespace platform {
 
 // Draws through OpenGL 3.3 core or OpenGL ES 3.0 (whichever context is current when the first
 // frame starts): one lit shader that gives faces "_BaseColor" and sides "_SideColor", adds
-// "_EmissionColor", and darkens what the main light's shadow map hides. Each batch is one
+// "_EmissionColor", and darkens what the main light's shadow map hides; materials of the
+// "Unlit" shader skip the lighting. Each batch is one
 // instanced draw call. GPU copies of meshes and textures are made on first use, remade when
 // their version changes and freed once the mesh or texture is gone.
 class GlRenderBackend final : public RenderBackend {
@@ -22,23 +23,39 @@ class GlRenderBackend final : public RenderBackend {
 
     const char* Name() const override { return "gl"; }
     void BeginFrame(int width, int height) override;
+    void PrepareSceneTarget(const SceneTarget& target) override;
     BackendStats RenderView(const ViewData& view, const std::vector<DrawBatch>& batches) override;
+    void PresentScene(int windowWidth, int windowHeight) override;
+    void BeginOverlay(int width, int height) override;
+    void ClearTarget(const RenderTexture* target, bool clearDepth, bool clearColor,
+                     const Color& color) override;
     void EndFrame() override;
 
     // False when no context was current or the shaders did not build (logged once).
     bool Ready() const { return ready_; }
-    void SetShadowMapResolution(int resolution);
+    void SetShadowMapResolution(int resolution) override;
+    // The colour texture of a created render texture (resolved when multisampled), or 0.
+    unsigned ColorTextureOf(const RenderTexture& texture);
+    // RGBA8 rows from the bottom up; false when the texture has no GPU copy.
+    bool ReadPixels(const RenderTexture& texture, std::vector<std::uint8_t>& rgba);
 
   private:
     struct GpuMesh;
     struct GpuTexture;
     struct Programs;
+    struct GpuTarget;
 
     bool Initialize();
     void Release();
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
     unsigned TextureFor(const std::shared_ptr<Texture2D>& texture);
     void EnsureShadowTarget();
+    bool BuildTarget(GpuTarget& target, int width, int height, int samples, int depthBits,
+                     bool linear);
+    void FreeTarget(GpuTarget& target);
+    GpuTarget* TargetFor(const RenderTexture& texture);
+    void Resolve(GpuTarget& target);
+    void BindTarget(const RenderTexture* texture);
     int DrawBatchInstances(const DrawBatch& batch, bool shadowPass);
 
     bool tried_ = false;
@@ -54,6 +71,9 @@ class GlRenderBackend final : public RenderBackend {
     unsigned shadowFbo_ = 0;
     unsigned shadowTexture_ = 0;
     std::vector<InstanceData> scratch_;
+    std::unordered_map<std::uint64_t, std::unique_ptr<GpuTarget>> targets_;
+    std::unique_ptr<GpuTarget> sceneTarget_;
+    int maxSamples_ = 1;
 };
 
 }  // namespace platform

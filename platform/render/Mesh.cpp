@@ -255,6 +255,17 @@ std::shared_ptr<Mesh> Mesh::CreatePlane(float size, int divisions) {
     return mesh;
 }
 
+std::shared_ptr<Mesh> Mesh::CreateQuad() {
+    auto mesh = std::make_shared<Mesh>("Quad");
+    mesh->SetVertices(
+        {{-0.5f, -0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}});
+    mesh->SetNormals(std::vector<Vector3>(4, Vec3::Back));
+    mesh->SetUvs({{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}});
+    // Clockwise as the camera sees it.
+    mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+    return mesh;
+}
+
 std::shared_ptr<Mesh> Mesh::CreateCylinder(int segments) {
     auto mesh = std::make_shared<Mesh>("Cylinder");
     segments = std::max(segments, 3);

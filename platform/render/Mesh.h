@@ -62,6 +62,8 @@ class Mesh {
     static std::shared_ptr<Mesh> CreatePlane(float size = 10.0f, int divisions = 1);
     // Radius 0.5, height 1 along y, centred on the origin; caps facing ±y.
     static std::shared_ptr<Mesh> CreateCylinder(int segments = 24);
+    // A unit square in the x-y plane facing -z (towards a camera looking along +z).
+    static std::shared_ptr<Mesh> CreateQuad();
 
   private:
     void Touch() { ++version_; }

@@ -1,9 +1,13 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
 
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/render/RenderPipeline.h"
 #include "platform/render/Screen.h"
 
 namespace platform {
@@ -42,8 +46,30 @@ void Apply(const PropertySet& set, Resolved& r) {
 }
 }  // namespace
 
+void NullRenderBackend::BeginFrame(int width, int height) {
+    frameWidth = width;
+    frameHeight = height;
+    views.clear();
+    presents = 0;
+    overlays = 0;
+}
+
+void NullRenderBackend::PresentScene(int /*windowWidth*/, int /*windowHeight*/) {
+    ++presents;
+}
+
+void NullRenderBackend::BeginOverlay(int /*width*/, int /*height*/) {
+    ++overlays;
+}
+
+void NullRenderBackend::ClearTarget(const RenderTexture* target, bool clearDepth, bool clearColor,
+                                    const Color& color) {
+    clears.push_back(Clear{target, clearDepth, clearColor, color});
+}
+
 BackendStats NullRenderBackend::RenderView(const ViewData& view,
                                            const std::vector<DrawBatch>& batches) {
+    views.push_back(view);
     BackendStats stats;
     for (const DrawBatch& batch : batches) {
         ++stats.drawCalls;
@@ -118,20 +144,23 @@ Light* RenderSystem::MainLight() const {
     return nullptr;
 }
 
-std::vector<DrawBatch> RenderSystem::BuildBatches(const Camera& /*camera*/) const {
-    using Key =
-        std::tuple<std::uint64_t, int, std::uint64_t, const Texture2D*, float, float, float, bool>;
+std::vector<DrawBatch> RenderSystem::BuildBatches(const Camera& camera) const {
+    using Key = std::tuple<std::uint64_t, int, std::uint64_t, const Texture2D*, float, float, float,
+                           bool, bool>;
     std::vector<DrawBatch> batches;
     std::map<Key, size_t> index;
     for (Renderer* renderer : renderers_) {
         if (!renderer->IsActiveAndEnabled()) {
             continue;
         }
+        renderer->PrepareForCamera(camera);
         std::shared_ptr<Mesh> mesh = renderer->DrawnMesh();
         if (!mesh || mesh->VertexCount() == 0) {
             continue;
         }
-        const Matrix4x4& model = renderer->GetTransform().LocalToWorldMatrix();
+        const bool many = renderer->DrawsInstances();
+        const Matrix4x4 model = many ? Matrix4x4{1.0f} : renderer->DrawMatrix();
+        const bool blend = renderer->NeedsBlending();
         const auto& materials = renderer->SharedMaterials();
         const int slots = std::min(mesh->SubMeshCount(), static_cast<int>(materials.size()));
         for (int slot = 0; slot < slots; ++slot) {
@@ -147,9 +176,11 @@ std::vector<DrawBatch> RenderSystem::BuildBatches(const Camera& /*camera*/) cons
                 Apply(block->Properties(), r);
             }
             const bool cast = renderer->CastShadows();
-            const Key key{mesh->Id(),   slot,         material->Id(), r.baseMap.get(),
-                          r.faceAxis.x, r.faceAxis.y, r.faceAxis.z,   cast};
+            const Key key{mesh->Id(),      slot,         material->Id(),
+                          r.baseMap.get(), r.faceAxis.x, r.faceAxis.y,
+                          r.faceAxis.z,    cast,         blend};
             auto found = instancing_ ? index.find(key) : index.end();
+            size_t at = found != index.end() ? found->second : batches.size();
             if (found == index.end()) {
                 DrawBatch batch;
                 batch.mesh = mesh;
@@ -158,12 +189,23 @@ std::vector<DrawBatch> RenderSystem::BuildBatches(const Camera& /*camera*/) cons
                 batch.baseMap = r.baseMap;
                 batch.faceAxis = r.faceAxis;
                 batch.castShadows = cast;
+                batch.blend = blend;
                 batches.push_back(std::move(batch));
-                found = index.emplace(key, batches.size() - 1).first;
+                // Without instancing every copy keeps a batch of its own.
+                if (instancing_) {
+                    index.emplace(key, at);
+                }
             }
-            batches[found->second].instances.push_back(r.instance);
+            std::vector<InstanceData>& instances = batches[at].instances;
+            if (many) {
+                renderer->AppendInstances(camera, r.instance, instances);
+            } else {
+                instances.push_back(r.instance);
+            }
         }
     }
+    // Particle systems with nothing alive leave empty batches behind.
+    std::erase_if(batches, [](const DrawBatch& b) { return b.instances.empty(); });
     return batches;
 }
 
@@ -207,17 +249,87 @@ ViewData RenderSystem::BuildView(const Camera& camera,
     return view;
 }
 
+SceneTarget RenderSystem::SceneTargetFor(int windowWidth, int windowHeight, bool& offscreen) {
+    const RenderPipelineSettings pipeline = RenderPipeline::Current();
+    SceneTarget target;
+    target.width = std::max(
+        1, static_cast<int>(std::lround(static_cast<float>(windowWidth) * pipeline.renderScale)));
+    target.height = std::max(
+        1, static_cast<int>(std::lround(static_cast<float>(windowHeight) * pipeline.renderScale)));
+    target.samples = std::max(1, pipeline.msaaSampleCount);
+    offscreen = target.samples > 1 || target.width != windowWidth || target.height != windowHeight;
+    return target;
+}
+
+int RenderSystem::AddOverlay(OverlayStage stage, int order, const void* owner) {
+    if (!stage) {
+        Log::Error("[RenderSystem.AddOverlay] an empty stage was not added");
+        return 0;
+    }
+    const int id = nextOverlayId_++;
+    Overlay overlay{id, order, owner, std::move(stage)};
+    auto at = std::upper_bound(overlays_.begin(), overlays_.end(), order,
+                               [](int o, const Overlay& other) { return o < other.order; });
+    overlays_.insert(at, std::move(overlay));
+    return id;
+}
+
+void RenderSystem::RemoveOverlay(int id) {
+    std::erase_if(overlays_, [id](const Overlay& o) { return o.id == id; });
+}
+
+void RenderSystem::RemoveOverlays(const void* owner) {
+    std::erase_if(overlays_, [owner](const Overlay& o) { return o.owner == owner; });
+}
+
 void RenderSystem::Render() {
     stats_ = RenderStats{};
-    backend_->BeginFrame(Screen::Width(), Screen::Height());
+    const int width = Screen::Width();
+    const int height = Screen::Height();
+    backend_->SetShadowMapResolution(RenderPipeline::Current().mainLightShadowmapResolution);
+    backend_->BeginFrame(width, height);
+    bool offscreen = false;
+    const SceneTarget scene = SceneTargetFor(width, height, offscreen);
+    stats_.offscreen = offscreen;
+    stats_.sceneWidth = scene.width;
+    stats_.sceneHeight = scene.height;
+    stats_.msaaSamples = scene.samples;
+    if (offscreen) {
+        backend_->PrepareSceneTarget(scene);
+    }
+    bool drewScene = false;
     for (Camera* camera : SortedCameras()) {
         const std::vector<DrawBatch> batches = BuildBatches(*camera);
-        const ViewData view = BuildView(*camera, batches);
+        ViewData view = BuildView(*camera, batches);
+        if (const auto& texture = camera->TargetTexture()) {
+            if (!texture->IsCreated() && !texture->Create()) {
+                continue;
+            }
+            view.target = texture.get();
+        } else {
+            view.sceneTarget = offscreen;
+            view.width = scene.width;
+            view.height = scene.height;
+            drewScene = true;
+        }
         const BackendStats drawn = backend_->RenderView(view, batches);
         ++stats_.cameras;
         stats_.batches += static_cast<int>(batches.size());
         stats_.instances += drawn.instances;
         stats_.drawCalls += drawn.drawCalls;
+    }
+    if (offscreen && drewScene) {
+        backend_->PresentScene(width, height);
+    }
+    if (!overlays_.empty()) {
+        backend_->BeginOverlay(width, height);
+        // A stage may add or remove stages; run the ones present when the overlay pass began.
+        const std::vector<Overlay> stages = overlays_;
+        const OverlayContext context{width, height, *backend_};
+        for (const Overlay& overlay : stages) {
+            overlay.stage(context);
+            ++stats_.overlays;
+        }
     }
     backend_->EndFrame();
 }

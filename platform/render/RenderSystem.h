@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,11 +15,29 @@ struct RenderStats {
     int batches = 0;
     int instances = 0;
     int drawCalls = 0;
+    // The size and samples the window's cameras drew at; offscreen when scaled or multisampled.
+    bool offscreen = false;
+    int sceneWidth = 0;
+    int sceneHeight = 0;
+    int msaaSamples = 1;
+    int overlays = 0;
 };
+
+// Something drawn after the 3D scene is on the window, at the window's full resolution.
+struct OverlayContext {
+    int width;
+    int height;
+    RenderBackend& backend;
+};
+using OverlayStage = std::function<void(const OverlayContext&)>;
 
 // Draws the scene once per frame (after LateUpdate) through a backend: every enabled camera in
 // depth order, each seeing the enabled renderers of active objects. Renderers, cameras and
 // lights sign themselves in while enabled. Starts with the null backend.
+// Cameras without a target texture draw into the window; when the active render pipeline has a
+// render scale other than 1 or MSAA they draw into an off-screen target of that size and sample
+// count, which is then scaled over the window. Overlay stages (the UI) come after that, at the
+// window's full resolution.
 class RenderSystem final : public SceneSystem {
   public:
     explicit RenderSystem(Scene& scene);
@@ -34,6 +53,15 @@ class RenderSystem final : public SceneSystem {
     void SetAmbientLight(const Color& color) { ambient_ = color; }
 
     void Render() override;
+
+    // Stages run in ascending order, ties in the order added; the id removes one again.
+    int AddOverlay(OverlayStage stage, int order = 0, const void* owner = nullptr);
+    void RemoveOverlay(int id);
+    void RemoveOverlays(const void* owner);
+
+    // The scene target for a window size under the active pipeline, or the window size with
+    // one sample when no off-screen pass is needed.
+    static SceneTarget SceneTargetFor(int windowWidth, int windowHeight, bool& offscreen);
     const RenderStats& LastFrameStats() const { return stats_; }
 
     // The batches a camera would draw this frame, in draw order.
@@ -62,6 +90,14 @@ class RenderSystem final : public SceneSystem {
     Color ambient_{0.45f, 0.45f, 0.5f, 1.0f};
     bool instancing_ = true;
     RenderStats stats_;
+    struct Overlay {
+        int id;
+        int order;
+        const void* owner;
+        OverlayStage stage;
+    };
+    std::vector<Overlay> overlays_;
+    int nextOverlayId_ = 1;
 };
 
 }  // namespace platform

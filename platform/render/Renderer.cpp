@@ -1,8 +1,10 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/assets/Fields.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/render/RenderSystem.h"
 
 namespace platform {
@@ -112,6 +114,10 @@ const MaterialPropertyBlock* Renderer::SlotPropertyBlock(int materialIndex) cons
     return &slotBlocks_[static_cast<size_t>(materialIndex)];
 }
 
+Matrix4x4 Renderer::DrawMatrix() const {
+    return GetTransform().LocalToWorldMatrix();
+}
+
 Bounds Renderer::WorldBounds() const {
     const std::shared_ptr<Mesh> mesh = DrawnMesh();
     const Vector3 position = GetTransform().Position();
@@ -119,7 +125,7 @@ Bounds Renderer::WorldBounds() const {
         return Bounds{position, Vector3{0.0f}};
     }
     const Bounds& local = mesh->GetBounds();
-    const Matrix4x4& m = GetTransform().LocalToWorldMatrix();
+    const Matrix4x4 m = DrawMatrix();
     const Vector3 centre = Vector3(m * Vector4(local.center, 1.0f));
     // The extents of a transformed box: the absolute matrix applied to the local extents.
     const glm::mat3 abs =
@@ -156,6 +162,18 @@ void MeshFilter::SetMesh(std::shared_ptr<Mesh> mesh) {
 std::shared_ptr<Mesh> MeshRenderer::DrawnMesh() const {
     const MeshFilter* filter = GetComponent<MeshFilter>();
     return filter != nullptr ? filter->SharedMesh() : nullptr;
+}
+
+void Renderer::Describe(Fields<Renderer>& f) {
+    f.Field("_materials", &Renderer::materials_).Field("_castShadows", &Renderer::castShadows_);
+}
+
+void MeshFilter::Describe(Fields<MeshFilter>& f) {
+    f.Field("_mesh", &MeshFilter::mesh_);
+}
+
+void MeshRenderer::Describe(Fields<MeshRenderer>& f) {
+    f.Inherit<Renderer>();
 }
 
 }  // namespace platform

@@ -4,10 +4,17 @@
 
 #include "platform/core/Component.h"
 #include "platform/math/Bounds.h"
+#include "platform/math/Matrix.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 
 namespace platform {
+
+class Camera;
+struct InstanceData;
+
+template <class T>
+class Fields;
 
 // The base of everything drawn with materials: a list of materials, one per sub-mesh slot,
 // either shared with other renderers or this renderer's own copies, and property overrides for
@@ -45,11 +52,25 @@ class Renderer : public Component {
 
     // The mesh this renderer draws, or null.
     virtual std::shared_ptr<Mesh> DrawnMesh() const { return nullptr; }
+    // Runs before a camera collects this renderer, for geometry that faces the camera.
+    virtual void PrepareForCamera(const Camera& /*camera*/) {}
+    // Where the mesh is drawn; the transform's matrix unless the mesh is built in world space.
+    virtual Matrix4x4 DrawMatrix() const;
+    // Renderers that draw many copies of their mesh (particles) say so and list the copies;
+    // `base` carries the resolved material colours.
+    virtual bool DrawsInstances() const { return false; }
+    virtual void AppendInstances(const Camera& /*camera*/, const InstanceData& /*base*/,
+                                 std::vector<InstanceData>& /*out*/) const {}
+    // Blend even when the material colours are opaque (vertex colours with alpha).
+    virtual bool NeedsBlending() const { return false; }
     // The drawn mesh's bounds in world space.
     Bounds WorldBounds() const;
 
     void OnEnable() override;
     void OnDisable() override;
+
+    // "_materials" (material asset paths), "_castShadows".
+    static void Describe(Fields<Renderer>& f);
 
   private:
     friend class RenderSystem;
@@ -71,6 +92,9 @@ class MeshFilter final : public Component {
     std::shared_ptr<Mesh> GetMesh();
     void SetMesh(std::shared_ptr<Mesh> mesh);
 
+    // "_mesh": "Cube", "Plane", "Cylinder", "Quad" or a mesh asset path.
+    static void Describe(Fields<MeshFilter>& f);
+
   private:
     std::shared_ptr<Mesh> mesh_;
     bool ownsMesh_ = false;
@@ -81,6 +105,7 @@ class MeshFilter final : public Component {
 class MeshRenderer final : public Renderer {
   public:
     std::shared_ptr<Mesh> DrawnMesh() const override;
+    static void Describe(Fields<MeshRenderer>& f);
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <string>
 
 #define STB_IMAGE_IMPLEMENTATION
+#include <epoxy/gl.h>
 #include <stb_image.h>
 
 #include "platform/app/Screenshot.h"
@@ -14,8 +15,12 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderBackend.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderPipeline.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 
@@ -88,6 +93,7 @@ class ScreenshotTest : public ::testing::TestWithParam<bool> {
     }
 
     void TearDown() override {
+        RenderPipeline::SetActive(nullptr);
         window.Close();
         Screen::Reset();
         if (!keepFiles && !directory.empty()) {
@@ -210,6 +216,153 @@ TEST_P(ScreenshotTest, PropertyBlocksAndEmissionRecolourOneInstance) {
     const RenderStats& stats = scene.GetSystem<RenderSystem>()->LastFrameStats();
     EXPECT_EQ(stats.batches, 2);
     EXPECT_EQ(stats.instances, 3);
+}
+
+// The scene drawn at half the window's size with 4x MSAA is scaled over the whole window; the
+// overlay stage then draws at the window's own resolution.
+TEST_P(ScreenshotTest, ScaledMultisampledSceneFillsTheWindowUnderAFullResolutionOverlay) {
+    Scene scene;
+    BuildScene(scene);
+    RenderPipeline::SetActive(
+        std::make_shared<RenderPipelineAsset>(RenderPipelineSettings{0.5f, 4, 1024}));
+    auto* system = scene.GetSystem<RenderSystem>();
+    // A 3 x 3 pixel square one pixel in from the top left corner: exact only at full resolution.
+    system->AddOverlay([](const OverlayContext& c) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(1, c.height - 4, 3, 3);
+        glClearColor(1.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    });
+    const std::string path = Shoot(scene, "scaled.png");
+    const RenderStats& stats = system->LastFrameStats();
+    EXPECT_TRUE(stats.offscreen);
+    EXPECT_EQ(stats.sceneWidth, 135);
+    EXPECT_EQ(stats.sceneHeight, 240);
+
+    Image image(path);
+    ASSERT_TRUE(image.Loaded());
+    ASSERT_EQ(image.Width(), 270);
+    ASSERT_EQ(image.Height(), 480);
+    EXPECT_TRUE(RedDominant(image.At(135, 240)));
+    // Every edge of the window shows the scene, not an unfilled black border.
+    for (const auto& [x, y] : {std::pair{5, 240}, std::pair{265, 240}, std::pair{135, 475},
+                               std::pair{135, 10}, std::pair{265, 475}}) {
+        const Pixel p = image.At(x, y);
+        EXPECT_GT(p.r + p.g + p.b, 60) << x << "," << y;
+    }
+    const Pixel sky = image.At(200, 10);
+    EXPECT_NEAR(sky.b, 153, 3);
+    // The overlay square, with its neighbours still the clear colour.
+    for (int y = 1; y <= 3; ++y) {
+        for (int x = 1; x <= 3; ++x) {
+            const Pixel p = image.At(x, y);
+            EXPECT_TRUE(p.r > 250 && p.g > 250 && p.b < 5) << x << "," << y;
+        }
+    }
+    EXPECT_NEAR(image.At(4, 1).b, 153, 3);
+    EXPECT_NEAR(image.At(1, 4).b, 153, 3);
+    EXPECT_NEAR(image.At(0, 0).b, 153, 3);
+}
+
+// A window whose own buffer is multisampled still receives the scaled scene.
+TEST_P(ScreenshotTest, TheScaledSceneReachesAMultisampledWindow) {
+    window.Close();
+    WindowOptions options;
+    options.width = 270;
+    options.height = 480;
+    options.hidden = true;
+    options.highDpi = false;
+    options.msaaSamples = 4;
+    options.preferGles = GetParam();
+    {
+        LogCapture quiet;
+        if (!window.Open(options) || window.IsGles() != GetParam()) {
+            GTEST_SKIP() << "no multisampled window of this context kind";
+        }
+    }
+    Scene scene;
+    BuildScene(scene);
+    RenderPipeline::SetActive(
+        std::make_shared<RenderPipelineAsset>(RenderPipelineSettings{0.5f, 2, 1024}));
+    LogCapture log;
+    const std::string path = Shoot(scene, "scaled-msaa-window.png");
+    EXPECT_FALSE(log.Contains("GL error")) << log.Lines().front().text;
+    Image image(path);
+    ASSERT_TRUE(image.Loaded());
+    EXPECT_TRUE(RedDominant(image.At(135, 240)));
+    EXPECT_NEAR(image.At(265, 5).b, 153, 3);
+    EXPECT_GT(image.At(135, 470).r, 150);  // the ground reaches the bottom edge
+}
+
+TEST_P(ScreenshotTest, ACameraDrawsIntoARenderTextureThatCanBeCleared) {
+    Scene scene;
+    BuildScene(scene);
+    auto texture = std::make_shared<RenderTexture>(64, 64, 24, 4);
+    texture->SetName("Mirror");
+    ASSERT_TRUE(texture->Create());
+    auto* backend = static_cast<GlRenderBackend*>(&scene.GetSystem<RenderSystem>()->Backend());
+    scene.RunFrame(0.02f);  // the backend starts on the first frame
+
+    RenderTexture::SetActive(texture.get());
+    RenderTexture::ClearActive(true, true, Color(0.0f, 1.0f, 0.0f, 1.0f));
+    RenderTexture::SetActive(nullptr);
+    std::vector<std::uint8_t> pixels;
+    ASSERT_TRUE(backend->ReadPixels(*texture, pixels));
+    ASSERT_EQ(pixels.size(), 64u * 64u * 4u);
+    EXPECT_EQ(pixels[0], 0);
+    EXPECT_EQ(pixels[1], 255);
+
+    camera->SetTargetTexture(texture);
+    scene.RunFrame(0.02f);
+    ASSERT_TRUE(backend->ReadPixels(*texture, pixels));
+    const size_t centre = (32u * 64u + 32u) * 4u;
+    EXPECT_TRUE(RedDominant(Pixel{pixels[centre], pixels[centre + 1], pixels[centre + 2]}));
+    EXPECT_NEAR(pixels[(63u * 64u + 1u) * 4u + 2u], 153, 3);  // the top row: the clear colour
+    texture->Release();
+    EXPECT_FALSE(backend->ReadPixels(*texture, pixels));
+}
+
+// An unlit line with vertex colours and camera-facing particle quads over the scene.
+TEST_P(ScreenshotTest, LinesAndParticlesDrawUnlitOverTheScene) {
+    Scene scene;
+    BuildScene(scene);
+    auto* line = scene.CreateObject("Line")->AddComponent<LineRenderer>();
+    line->SetPositions({{-1.2f, 0.05f, -2.5f}, {1.2f, 0.05f, -2.5f}});
+    line->SetWidth(0.6f, 0.6f);
+    line->SetColors(Color::Yellow, Color::Cyan);
+
+    auto* particles = scene.CreateObject("Sparks")->AddComponent<ParticleSystem>();
+    particles->GetTransform().SetPosition({-3.0f, 1.0f, 2.0f});
+    particles->Stop();
+    particles->SetStartColor(Color::Magenta);
+    particles->SetStartSize(0.8f);
+    EmitParams still;
+    still.velocity = Vector3(0.0f);
+    still.position = Vector3(0.0f);
+    particles->Emit(still, 3);
+
+    const std::string path = Shoot(scene, "fx.png");
+    Image image(path);
+    ASSERT_TRUE(image.Loaded());
+    auto pixelAt = [&](const Vector3& world) {
+        const Vector3 s = camera->WorldToScreenPoint(world);
+        const int x = static_cast<int>(s.x);
+        const int y = image.Height() - 1 - static_cast<int>(s.y);
+        EXPECT_TRUE(x >= 0 && x < image.Width() && y >= 0 && y < image.Height()) << x << "," << y;
+        return x >= 0 && x < image.Width() && y >= 0 && y < image.Height() ? image.At(x, y)
+                                                                           : Pixel{-1, -1, -1};
+    };
+    // Unlit: the line's ends show their own colours, not darkened by the light.
+    const Pixel left = pixelAt({-1.0f, 0.05f, -2.5f});
+    EXPECT_TRUE(left.r > 200 && left.g > 220 && left.b < 60)
+        << left.r << "," << left.g << "," << left.b;
+    const Pixel right = pixelAt({1.0f, 0.05f, -2.5f});
+    EXPECT_TRUE(right.r < 60 && right.g > 220 && right.b > 200)
+        << right.r << "," << right.g << "," << right.b;
+    const Pixel spark = pixelAt({-3.0f, 1.0f, 2.0f});
+    EXPECT_TRUE(spark.r > 220 && spark.g < 40 && spark.b > 220)
+        << spark.r << "," << spark.g << "," << spark.b;
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, ScreenshotTest, ::testing::Values(false, true),

@@ -1,0 +1,307 @@
+// A frame of 500 number blocks (two digit glyphs each) at 1080 x 1920 on the GL backend,
+// against a frame that only clears and draws the UI, under the same window; both carry the
+// same HUD (labels and a rounded button) drawn by the UI's GL backend. Glyphs are seven-segment
+// stand-ins built from boxes until real glyph meshes exist. Run with SDL_VIDEODRIVER=offscreen for
+// Mesa.
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "bench/Ratios.h"
+#include "platform/app/Screenshot.h"
+#include "platform/app/Window.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlRenderBackend.h"
+#include "platform/render/RenderPipeline.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/GlUiBackend.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiRenderSystem.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kBlocks = 500;
+constexpr int kWidth = 1080;
+constexpr int kHeight = 1920;
+
+struct Figures {
+    int drawCalls = -1;
+    int instances = 0;
+    int batches = 0;
+};
+Figures g_blocks;
+Figures g_blocksMsaa;
+
+// Segments a..g of a seven-segment digit as boxes (centre x, y; size x, y) on a 1 x 2 cell.
+struct Segment {
+    float x, y, w, h;
+};
+constexpr Segment kSegments[7] = {{0.0f, 0.9f, 0.8f, 0.2f},    {0.4f, 0.45f, 0.2f, 0.9f},
+                                  {0.4f, -0.45f, 0.2f, 0.9f},  {0.0f, -0.9f, 0.8f, 0.2f},
+                                  {-0.4f, -0.45f, 0.2f, 0.9f}, {-0.4f, 0.45f, 0.2f, 0.9f},
+                                  {0.0f, 0.0f, 0.8f, 0.2f}};
+constexpr unsigned char kDigitSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
+                                              0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+
+std::shared_ptr<Mesh> GlyphMesh(int digit) {
+    const std::shared_ptr<Mesh> cube = Mesh::CreateCube();
+    std::vector<Vector3> vertices;
+    std::vector<Vector3> normals;
+    std::vector<std::uint32_t> triangles;
+    for (int s = 0; s < 7; ++s) {
+        if ((kDigitSegments[digit] & (1 << s)) == 0) {
+            continue;
+        }
+        const Segment& g = kSegments[s];
+        const auto base = static_cast<std::uint32_t>(vertices.size());
+        for (size_t i = 0; i < cube->Vertices().size(); ++i) {
+            const Vector3 v = cube->Vertices()[i];
+            vertices.push_back({g.x + v.x * g.w, g.y + v.y * g.h, v.z * 0.3f});
+            normals.push_back(cube->Normals()[i]);
+        }
+        for (std::uint32_t index : cube->GetTriangles()) {
+            triangles.push_back(base + index);
+        }
+    }
+    auto mesh = std::make_shared<Mesh>("Glyph" + std::to_string(digit));
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetNormals(std::move(normals));
+    mesh->SetTriangles(std::move(triangles));
+    return mesh;
+}
+
+RectTransform* Element(Scene& scene, const char* name, Transform& parent, Vector2 anchor,
+                       Vector2 position, Vector2 size) {
+    auto* rt = scene.CreateObject(name, &parent)->AddComponent<RectTransform>();
+    rt->SetAnchors(anchor, anchor);
+    rt->SetPivot(anchor);
+    rt->SetAnchoredPosition(position);
+    rt->SetSizeDelta(size);
+    return rt;
+}
+
+Text* Label(Scene& scene, const char* name, Transform& parent, Vector2 anchor, Vector2 position,
+            const char* text, float size) {
+    RectTransform* rt = Element(scene, name, parent, anchor, position, {900, size * 1.4f});
+    Text* label = rt->GetGameObject().AddComponent<Text>();
+    label->SetText(text);
+    label->SetFontSize(size);
+    label->SetOutlineColor(Color(0.1f, 0.1f, 0.25f));
+    label->SetOutlineWidth(5);
+    return label;
+}
+
+// What the player sees over play: countdown, score, hint and a retry button.
+void AddHud(Scene& scene) {
+    UiRenderSystem::Ensure(scene)->SetBackend(std::make_unique<GlUiBackend>());
+    GameObject* canvas = scene.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    Transform& root = canvas->GetTransform();
+    Label(scene, "Countdown", root, {0.5f, 1.0f}, {0, -100}, "0:27", 120);
+    Label(scene, "Score", root, {0.5f, 1.0f}, {0, -260}, "Score 1280", 96);
+    Label(scene, "Hint", root, {0.5f, 0.0f}, {0, 420}, "Hold to shoot", 72);
+    RectTransform* button = Element(scene, "Retry", root, {0.5f, 0.0f}, {0, 180}, {560, 180});
+    Image* image = button->GetGameObject().AddComponent<Image>();
+    image->SetColor(Color(0.95f, 0.55f, 0.1f));
+    image->SetShape(ImageShape::RoundedRectangle);
+    image->SetCornerRadius(90);
+    button->GetGameObject().AddComponent<Button>();
+    Text* caption =
+        Label(scene, "Caption", button->GetTransform(), {0.5f, 0.5f}, {0, 0}, "Retry", 84);
+    caption->SetRaycastTarget(false);
+}
+
+void AddCamera(Scene& scene) {
+    GameObject* cam = scene.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    auto* camera = cam->AddComponent<Camera>();
+    camera->SetBackgroundColor(Color(0.55f, 0.75f, 0.95f));
+    cam->GetTransform().SetPosition({0.0f, 36.0f, -16.0f});
+    cam->GetTransform().SetEulerAngles({62.0f, 0.0f, 0.0f});
+}
+
+void BuildBlocks(Scene& scene, bool gpu = true) {
+    // The null-backend run leaves the UI out too, so it measures the engine's side alone.
+    if (gpu) {
+        scene.GetOrAddSystem<RenderSystem>()->SetBackend(std::make_unique<GlRenderBackend>());
+    }
+    AddCamera(scene);
+    GameObject* sun = scene.CreateObject("Sun");
+    sun->AddComponent<Light>();
+    sun->GetTransform().SetEulerAngles({50.0f, -30.0f, 0.0f});
+
+    auto ground = std::make_shared<Material>("Ground");
+    ground->SetColor("_BaseColor", Color(0.8f, 0.82f, 0.86f));
+    ground->SetColor("_SideColor", Color(0.6f, 0.62f, 0.7f));
+    GameObject* plane = scene.CreateObject("Ground");
+    plane->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreatePlane(60.0f));
+    plane->AddComponent<MeshRenderer>()->SetSharedMaterial(ground);
+
+    std::vector<std::shared_ptr<Mesh>> glyphs;
+    for (int d = 0; d < 10; ++d) {
+        glyphs.push_back(GlyphMesh(d));
+    }
+    auto glyph = std::make_shared<Material>("Glyph");
+    glyph->SetColor("_SideColor", Color(0.25f, 0.27f, 0.35f));
+    glyph->SetVector("_FaceAxis", Vector4(0.0f, 0.0f, 1.0f, 0.0f));
+    for (int i = 0; i < kBlocks; ++i) {
+        GameObject* block = scene.CreateObject("NumberBlock");
+        block->GetTransform().SetPosition({static_cast<float>(i % 20) * 2.2f - 21.0f, 1.0f,
+                                           static_cast<float>(i / 20) * 2.0f - 20.0f});
+        block->GetTransform().SetEulerAngles({30.0f, 0.0f, 0.0f});
+        block->GetTransform().SetLocalScale({0.4f, 0.4f, 0.4f});
+        const int number = i % 100;
+        MaterialPropertyBlock tint;
+        tint.SetColor("_BaseColor", Color::Lerp(Color(1.0f, 0.82f, 0.25f),
+                                                Color(0.95f, 0.35f, 0.3f), number / 99.0f));
+        for (int place = 0; place < 2; ++place) {
+            GameObject* g = scene.CreateObject("Glyph", &block->GetTransform());
+            g->GetTransform().SetLocalPosition({place == 0 ? -0.6f : 0.6f, 0.0f, 0.0f});
+            const int digit = place == 0 ? number / 10 : number % 10;
+            g->AddComponent<MeshFilter>()->SetSharedMesh(glyphs[static_cast<size_t>(digit)]);
+            auto* renderer = g->AddComponent<MeshRenderer>();
+            renderer->SetSharedMaterial(glyph);
+            renderer->SetPropertyBlock(tint);
+        }
+    }
+    if (gpu) {
+        AddHud(scene);
+    }
+}
+
+void Frame(Scene& scene) {
+    scene.RunFrame(1.0f / 60.0f);
+    glFinish();  // the GPU's share of the frame counts too
+}
+
+void Record(Scene& scene, Figures& figures) {
+    const RenderStats& stats = scene.GetSystem<RenderSystem>()->LastFrameStats();
+    figures.drawCalls = stats.drawCalls;
+    figures.instances = stats.instances;
+    figures.batches = stats.batches;
+}
+
+void BM_ClearAndUiFrame(benchmark::State& state) {
+    Time::Reset();
+    RenderPipeline::SetActive(nullptr);
+    Scene scene;
+    scene.GetOrAddSystem<RenderSystem>()->SetBackend(std::make_unique<GlRenderBackend>());
+    AddCamera(scene);
+    AddHud(scene);
+    Frame(scene);
+    for (auto _ : state) {
+        Frame(scene);
+    }
+}
+
+void BM_NumberBlocksFrame(benchmark::State& state) {
+    Time::Reset();
+    RenderPipeline::SetActive(nullptr);
+    Scene scene;
+    BuildBlocks(scene);
+    Frame(scene);  // uploads meshes and builds the shaders
+    // SINKHOLE_BENCH_SCREENSHOT=file.png keeps a picture of the measured frame.
+    if (const char* shot = std::getenv("SINKHOLE_BENCH_SCREENSHOT")) {
+        Screenshot::SavePng(shot);
+    }
+    for (auto _ : state) {
+        Frame(scene);
+    }
+    Record(scene, g_blocks);
+    state.counters["draw_calls"] = g_blocks.drawCalls;
+    state.counters["instances"] = g_blocks.instances;
+}
+
+// The engine's own share: the same scene batched and counted by the null backend.
+void BM_NumberBlocksFrameNullBackend(benchmark::State& state) {
+    Time::Reset();
+    RenderPipeline::SetActive(nullptr);
+    Scene scene;
+    BuildBlocks(scene, false);
+    for (auto _ : state) {
+        scene.RunFrame(1.0f / 60.0f);
+    }
+}
+
+// The same frame at render scale 0.75 with 4x MSAA, as a phone pipeline asset might ask.
+void BM_NumberBlocksFrameScaledMsaa4(benchmark::State& state) {
+    Time::Reset();
+    RenderPipeline::SetActive(
+        std::make_shared<RenderPipelineAsset>(RenderPipelineSettings{0.75f, 4, 2048}));
+    Scene scene;
+    BuildBlocks(scene);
+    Frame(scene);
+    for (auto _ : state) {
+        Frame(scene);
+    }
+    Record(scene, g_blocksMsaa);
+    state.counters["draw_calls"] = g_blocksMsaa.drawCalls;
+    RenderPipeline::SetActive(nullptr);
+}
+
+void PrintDrawCalls(const char* label, const Figures& f) {
+    if (f.drawCalls < 0) {
+        return;
+    }
+    std::printf("draw calls per frame, %-36s %4d  (%d batches, %d instances; target <= 30: %s)\n",
+                label, f.drawCalls, f.batches, f.instances, f.drawCalls <= 30 ? "met" : "MISSED");
+}
+
+}  // namespace
+
+BENCHMARK(BM_ClearAndUiFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+BENCHMARK(BM_NumberBlocksFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+BENCHMARK(BM_NumberBlocksFrameScaledMsaa4)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5);
+BENCHMARK(BM_NumberBlocksFrameNullBackend)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5);
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Log::SetMinimumLevel(LogLevel::Warning);
+    Window window;
+    WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.hidden = true;
+    options.highDpi = false;
+    if (!window.Open(options)) {
+        std::printf("render_bench: no GL window could be opened; nothing measured\n");
+        return 0;
+    }
+    std::printf("window %d x %d, GL %s on %s; the comparison frame clears and draws the HUD%s\n",
+                window.DrawableWidth(), window.DrawableHeight(),
+                reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                Font::Default() != nullptr ? "" : " (no font installed: no text drawn)");
+    const int result =
+        bench::RunWithRatios(argc, argv,
+                             {{"500 number blocks + UI frame / clear + UI frame",
+                               "BM_NumberBlocksFrame", "BM_ClearAndUiFrame", 0.0},
+                              {"500 blocks + UI at scale 0.75, MSAA 4 / clear + UI frame",
+                               "BM_NumberBlocksFrameScaledMsaa4", "BM_ClearAndUiFrame", 0.0},
+                              {"500 blocks frame on GL / the same batched for the null backend",
+                               "BM_NumberBlocksFrame", "BM_NumberBlocksFrameNullBackend", 0.0}});
+    PrintDrawCalls("500 blocks (1000 glyphs), shadows on:", g_blocks);
+    PrintDrawCalls("the same at scale 0.75, MSAA 4:", g_blocksMsaa);
+    window.Close();
+    return result;
+}
