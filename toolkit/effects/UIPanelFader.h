@@ -1,17 +1,12 @@
 #pragma once
 #include "platform/assets/Fields.h"
+#include "platform/assets/MathCodecs.h"
 #include "platform/assets/RefCodec.h"
 #include "platform/core/Component.h"
 #include "platform/math/AnimationCurve.h"
 #include "platform/math/Color.h"
 #include "platform/math/Mathf.h"
 #include "platform/ui/Image.h"
-// Curves become data fields once the shared curve codec exists; until then the curve is the
-// linear one set below.
-#if __has_include("platform/assets/MathCodecs.h")
-#include "platform/assets/MathCodecs.h"
-#define SINKHOLE_PANEL_FADER_CURVE_FIELD 1
-#endif
 
 namespace Utilities {
 
@@ -34,11 +29,9 @@ class UIPanelFader final : public platform::Component {
     void FixedUpdate() override;
 
     static void Describe(platform::Fields<UIPanelFader>& f) {
-        f.Field("_panelImage", &UIPanelFader::_panelImage);
-#ifdef SINKHOLE_PANEL_FADER_CURVE_FIELD
-        f.Field("_fadeAnimationCurve", &UIPanelFader::_fadeAnimationCurve);
-#endif
-        f.Field("_fromAlpha", &UIPanelFader::_fromAlpha)
+        f.Field("_panelImage", &UIPanelFader::_panelImage)
+            .Field("_fadeAnimationCurve", &UIPanelFader::_fadeAnimationCurve)
+            .Field("_fromAlpha", &UIPanelFader::_fromAlpha)
             .Field("_toAlpha", &UIPanelFader::_toAlpha)
             .Field("_fadeDuration", &UIPanelFader::_fadeDuration);
     }
@@ -47,6 +40,7 @@ class UIPanelFader final : public platform::Component {
     void Apply();
 
     platform::Ref<platform::Image> _panelImage;
+    // Linear unless the data gives a curve.
     platform::AnimationCurve _fadeAnimationCurve = platform::AnimationCurve::Linear(0, 0, 1, 1);
     float _fromAlpha = 0.0f;
     float _toAlpha = 1.0f;

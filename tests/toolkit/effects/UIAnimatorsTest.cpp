@@ -354,6 +354,14 @@ TEST_F(UIPanelFaderTest, ARestartBeginsFromTheOriginalColourAndInitHidesAgain) {
     EXPECT_EQ(PanelImage().GetColor(), fader->DefaultColor());
 }
 
+TEST_F(UIPanelFaderTest, TheCurveComesFromData) {
+    Panel(R"(, "_fadeAnimationCurve": [[0, 0], [1, 1]], "_fadeDuration": 1)")->BeginAnimation();
+    for (int i = 0; i < 25; ++i) {
+        scene->RunFrame(0.02f);
+    }
+    EXPECT_NEAR(PanelImage().GetColor().a, 0.5f, 1e-4f);
+}
+
 TEST_F(UIPanelFaderTest, AZeroDurationEndsTheFadeAtOnce) {
     UIPanelFader* fader = Panel(R"(, "_fromAlpha": 0, "_toAlpha": 1, "_fadeDuration": 0)");
     fader->BeginAnimation();
