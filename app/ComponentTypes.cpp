@@ -10,6 +10,7 @@
 #include "platform/render/RegisterRender.h"
 #include "platform/ui/RegisterUi.h"
 #include "toolkit/core/RegisterToolkitCore.h"
+#include "toolkit/effects/RegisterBubbles.h"
 #include "toolkit/effects/RegisterEffects.h"
 #include "toolkit/input/RegisterToolkitCollision.h"
 
@@ -21,6 +22,7 @@ void RegisterAllComponents() {
     platform::RegisterUiComponents();
     RegisterToolkitCoreComponents();
     RegisterEffectsComponents();
+    RegisterBubbleComponents();
     auto& registry = platform::ComponentRegistry::Instance();
     registry.Register<Main>("Main");
     registry.Register<LevelManager>("LevelManager");
