@@ -1,0 +1,9 @@
+#include "game/player/RegisterPlayer.h"
+
+#include "game/player/HoleController.h"
+#include "platform/assets/ComponentRegistry.h"
+
+void RegisterPlayerComponents() {
+    auto& registry = platform::ComponentRegistry::Instance();
+    registry.Register<Hole::HoleController>("HoleController");
+}
