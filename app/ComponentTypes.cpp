@@ -4,6 +4,7 @@
 #include "game/flow/Main.h"
 #include "game/flow/SampleLevel.h"
 #include "game/flow/UIManager.h"
+#include "game/player/RegisterPlayer.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/camera/RegisterCamera.h"
 #include "platform/physics/RegisterPhysics.h"
@@ -24,6 +25,7 @@ void RegisterAllComponents() {
     RegisterEffectsComponents();
     RegisterBubbleComponents();
     auto& registry = platform::ComponentRegistry::Instance();
+    RegisterPlayerComponents();
     registry.Register<Main>("Main");
     registry.Register<LevelManager>("LevelManager");
     registry.Register<SampleLevel>("SampleLevel");
