@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/ComponentTypes.h"
 #include "game/player/HoleController.h"
 #include "game/player/RegisterPlayer.h"
 #include "platform/assets/AssetDatabase.h"
@@ -39,10 +40,8 @@ inline std::string ReadRepoAsset(const std::string& relative) {
 class HoleScene : public ::testing::Test {
   protected:
     void SetUp() override {
-        RegisterPhysicsComponents();
-        RegisterToolkitCollisionComponents();
-        RegisterCameraComponents();
-        RegisterPlayerComponents();
+        // The prefab is game data, so it is built with the game's whole registration.
+        RegisterAllComponents();
     }
     void TearDown() override {
         Physics::ResetLayerCollisionMatrix();
@@ -52,6 +51,10 @@ class HoleScene : public ::testing::Test {
     // Builds the rig; an empty settings text uses the game's own settings asset.
     void BuildHole(const std::string& settingsJson = "") {
         assets.Write("Prefabs/Hole.json", ReadRepoAsset("Prefabs/Hole.json"));
+        for (const char* material : {"Ground", "HoleRim", "HoleOpening"}) {
+            const std::string path = std::string("Materials/") + material + ".json";
+            assets.Write(path, ReadRepoAsset(path));
+        }
         assets.Write("Settings/HoleSettings.json", settingsJson.empty()
                                                        ? ReadRepoAsset("Settings/HoleSettings.json")
                                                        : settingsJson);
