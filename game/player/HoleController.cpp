@@ -375,22 +375,6 @@ void HoleController::UpdateHole3DMesh() {
     std::shared_ptr<platform::Mesh> mesh = _ground2DCollider->CreateMesh(true, true);
     _generatedMeshCollider->SetSharedMesh(mesh);
     _generatedMesh = std::move(mesh);
-    RefreshContactsOverOpening();
-}
-
-void HoleController::RefreshContactsOverOpening() {
-    // Bullet keeps a resting body's contact points as long as neither object moves, even when
-    // the triangles under them were cut away; pairing the two anew makes it look again.
-    std::erase_if(_collidersOverOpening,
-                  [](const platform::Ref<Collider>& c) { return c.Get() == nullptr; });
-    for (const platform::Ref<Collider>& ref : _collidersOverOpening) {
-        Collider& c = *ref.Get();
-        if (c.IsActiveAndEnabled() && c.AttachedRigidbody() != nullptr &&
-            !platform::Physics::GetIgnoreCollision(c, *_generatedMeshCollider)) {
-            platform::Physics::IgnoreCollision(c, *_generatedMeshCollider, true);
-            platform::Physics::IgnoreCollision(c, *_generatedMeshCollider, false);
-        }
-    }
 }
 
 void HoleController::UpdateMovement() {
@@ -406,11 +390,6 @@ void HoleController::ActiveHoleToObject(Collider* collider) {
     }
     platform::Physics::IgnoreCollision(*collider, *_groundCollider, true);
     platform::Physics::IgnoreCollision(*collider, *_generatedMeshCollider, false);
-    const auto known = std::find(_collidersOverOpening.begin(), _collidersOverOpening.end(),
-                                 platform::Ref<Collider>(collider));
-    if (known == _collidersOverOpening.end()) {
-        _collidersOverOpening.emplace_back(collider);
-    }
 }
 
 void HoleController::DisActiveHoleToObject(Collider* collider) {
@@ -422,7 +401,6 @@ void HoleController::DisActiveHoleToObject(Collider* collider) {
     }
     platform::Physics::IgnoreCollision(*collider, *_groundCollider, false);
     platform::Physics::IgnoreCollision(*collider, *_generatedMeshCollider, true);
-    std::erase(_collidersOverOpening, platform::Ref<Collider>(collider));
 }
 
 bool HoleController::IsGroundSurface(const Collider& collider) const {

@@ -85,7 +85,6 @@ class HoleController : public platform::Component {
     void UpdateHole3DMesh();
     void UpdateMovement();
     // Drops the contacts that objects over the opening keep with the previous mesh.
-    void RefreshContactsOverOpening();
     void ActiveHoleToObject(platform::Collider* collider);
     void DisActiveHoleToObject(platform::Collider* collider);
     bool IsGroundSurface(const platform::Collider& collider) const;
@@ -142,8 +141,6 @@ class HoleController : public platform::Component {
     platform::Vector3 _builtPosition{0.0f};
     platform::Quaternion _builtRotation{1.0f, 0.0f, 0.0f, 0.0f};
     platform::Vector3 _builtScale{1.0f};
-    // Objects switched to the ground-with-opening and not yet back.
-    std::vector<platform::Ref<platform::Collider>> _collidersOverOpening;
     // Broadcasters subscribed to, so that destruction removes exactly those handlers.
     platform::Ref<Utilities::CollisionEventHandlersBroadcast> _subscribedTrigger;
     platform::Ref<Utilities::CollisionEventHandlersBroadcast> _subscribedSweepTrigger;

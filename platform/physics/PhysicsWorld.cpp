@@ -548,13 +548,9 @@ void PhysicsWorld::ReplaceShape(Collider& c) {
     const Pose pose = WorldPose(c.GetTransform());
     std::unique_ptr<btCollisionShape> shape = c.CreateShape();
     shape->setLocalScaling(ToBullet(glm::abs(pose.scale)));
-    const bool sameType = shape->getShapeType() == c.shape_->getShapeType();
     c.object_->setCollisionShape(shape.get());
-    if (!sameType) {
-        // Cached pair algorithms were chosen for the old kind of shape.
-        world_->getPairCache()->cleanProxyFromPairs(c.object_->getBroadphaseHandle(),
-                                                    dispatcher_.get());
-    }
+    // Cached pair algorithms were chosen for the old shape, and their contact points too.
+    ForgetContacts(c.object_.get());
     c.shape_ = std::move(shape);
     c.object_->setWorldTransform(ObjectTransform(pose, c.ShapeCenter()));
     world_->updateSingleAabb(c.object_.get());
@@ -566,7 +562,28 @@ void PhysicsWorld::ReplaceShape(Collider& c) {
 void PhysicsWorld::ShapeRefitted(Collider& c) {
     if (c.object_ != nullptr) {
         world_->updateSingleAabb(c.object_.get());
+        ForgetContacts(c.object_.get());
     }
+}
+
+void PhysicsWorld::ForgetContacts(const btCollisionObject* object) {
+    // Bullet keeps a resting body's contact points while neither object moves, even when the
+    // triangles under them changed. Waking the bodies paired with this object and dropping the
+    // pairs' cached contacts makes the next step look at the new shape.
+    btBroadphaseProxy* proxy = const_cast<btCollisionObject*>(object)->getBroadphaseHandle();
+    if (proxy == nullptr) {
+        return;
+    }
+    btBroadphasePairArray& pairs = world_->getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphasePair& pair = pairs[i];
+        if (pair.m_pProxy0 != proxy && pair.m_pProxy1 != proxy) {
+            continue;
+        }
+        btBroadphaseProxy* other = pair.m_pProxy0 == proxy ? pair.m_pProxy1 : pair.m_pProxy0;
+        static_cast<btCollisionObject*>(other->m_clientObject)->activate(true);
+    }
+    world_->getPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
 }
 
 void PhysicsWorld::Build(Rigidbody& b) {

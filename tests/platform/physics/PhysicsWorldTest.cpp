@@ -212,6 +212,31 @@ TEST_F(PhysicsScene, RemeshingTenThousandTimesKeepsMemoryFlat) {
     EXPECT_NEAR(box->GetTransform().Position().y, 0.5f, 0.05f);
 }
 
+TEST_F(PhysicsScene, ASleepingBodyFallsWhenTheMeshUnderItIsCutAway) {
+    // The opening moves under a body that has rested long enough to sleep, once by a refit
+    // (same triangles, new places) and once by a rebuild (other triangles).
+    for (const bool sameTopology : {true, false}) {
+        GameObject* meshObject = scene.CreateObject("GeneratedGround");
+        auto* collider = meshObject->AddComponent<MeshCollider>();
+        collider->SetSharedMesh(GroundWithOpening(10.0f, 1.0f, -5.0f, -5.0f));
+        GameObject* box = Box("Box", {3, 0.5f, 3}, {1, 1, 1}, true);
+        Tick(600);
+        ASSERT_TRUE(box->GetComponent<Rigidbody>()->IsSleeping());
+        auto mesh = GroundWithOpening(10.0f, 1.5f, 3.0f, 3.0f);
+        if (!sameTopology) {
+            auto t = mesh->Triangles();
+            t.resize(t.size() - 3);
+            mesh->SetTriangles(std::move(t));
+        }
+        collider->SetSharedMesh(std::move(mesh));
+        Tick(50);
+        EXPECT_LT(box->GetTransform().Position().y, -1.0f) << (sameTopology ? "refit" : "rebuild");
+        scene.DestroyImmediate(meshObject);
+        scene.DestroyImmediate(box);
+        Tick();
+    }
+}
+
 TEST_F(PhysicsScene, RaycastFindsNearestColliderOnMaskedLayers) {
     Box("Near", {0, 0, 5}, {1, 1, 1}, false, "Obstacles");
     Box("Far", {0, 0, 10}, {1, 1, 1}, false, "Ground");
