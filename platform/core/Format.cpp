@@ -40,15 +40,15 @@ FormatArg::FormatArg(double v, bool single)
       isNumber_(true),
       number_(v) {}
 
-std::string FormatArg::Render(std::string_view spec) const {
-    if (spec.empty() || !isNumber_) {
+std::string FormatArg::Render(std::string_view style) const {
+    if (style.empty() || !isNumber_) {
         return text_;
     }
-    if ((spec[0] == 'F' || spec[0] == 'f') && spec.size() <= 3) {
+    if ((style[0] == 'F' || style[0] == 'f') && style.size() <= 3) {
         int decimals = 2;
-        if (spec.size() > 1) {
-            auto [ptr, ec] = std::from_chars(spec.data() + 1, spec.data() + spec.size(), decimals);
-            if (ec != std::errc() || ptr != spec.data() + spec.size()) {
+        if (style.size() > 1) {
+            auto [ptr, ec] = std::from_chars(style.data() + 1, style.data() + style.size(), decimals);
+            if (ec != std::errc() || ptr != style.data() + style.size()) {
                 return text_;
             }
         }
@@ -74,9 +74,9 @@ std::string FormatList(std::string_view format, const std::vector<FormatArg>& ar
             const size_t close = format.find('}', i);
             if (close != std::string_view::npos) {
                 std::string_view inside = format.substr(i + 1, close - i - 1);
-                std::string_view spec;
+                std::string_view style;
                 if (const size_t colon = inside.find(':'); colon != std::string_view::npos) {
-                    spec = inside.substr(colon + 1);
+                    style = inside.substr(colon + 1);
                     inside = inside.substr(0, colon);
                 }
                 size_t index = 0;
@@ -84,7 +84,7 @@ std::string FormatList(std::string_view format, const std::vector<FormatArg>& ar
                     std::from_chars(inside.data(), inside.data() + inside.size(), index);
                 if (ec == std::errc() && ptr == inside.data() + inside.size() && !inside.empty() &&
                     index < args.size()) {
-                    out += args[index].Render(spec);
+                    out += args[index].Render(style);
                     i = close + 1;
                     continue;
                 }

@@ -22,7 +22,7 @@ class FormatArg {
     FormatArg(float v) : FormatArg(static_cast<double>(v), true) {}
     FormatArg(double v) : FormatArg(v, false) {}
 
-    std::string Render(std::string_view spec) const;
+    std::string Render(std::string_view style) const;
 
   private:
     FormatArg(double v, bool single);
