@@ -11,6 +11,7 @@
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/render/GlUtilities.h"
 
 namespace platform {
 
@@ -134,55 +135,8 @@ void main() {
 }
 )";
 
-std::string Header(bool gles) {
-    return gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
-                : "#version 330 core\n";
-}
-
-GLuint Compile(GLenum stage, const std::string& source, const char* name) {
-    GLuint shader = glCreateShader(stage);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == 0) {
-        char info[2048] = {};
-        glGetShaderInfoLog(shader, sizeof(info), nullptr, info);
-        Log::Error(
-            Format("[GlRenderBackend.Initialize] {0} shader did not compile: {1}", name, info));
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint Link(bool gles, const char* vertex, const char* fragment, const char* name) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, Header(gles) + vertex, name);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, Header(gles) + fragment, name);
-    if (vs == 0 || fs == 0) {
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        return 0;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok == 0) {
-        char info[2048] = {};
-        glGetProgramInfoLog(program, sizeof(info), nullptr, info);
-        Log::Error(
-            Format("[GlRenderBackend.Initialize] {0} program did not link: {1}", name, info));
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
+// ES declares no default precision for shadow samplers.
+const char* kEsShadowPrecision = "precision highp sampler2DShadow;\n";
 
 bool IsTransparent(const DrawBatch& batch) {
     return batch.blend ||
@@ -202,12 +156,6 @@ struct GlRenderBackend::GpuMesh {
     bool hasNormals = false;
     bool hasUvs = false;
     bool hasColors = false;
-};
-
-struct GlRenderBackend::GpuTexture {
-    GLuint name = 0;
-    std::uint64_t version = 0;
-    std::weak_ptr<Texture2D> source;
 };
 
 // A framebuffer to draw into; when multisampled, a second single-sample one that it resolves
@@ -240,7 +188,8 @@ struct GlRenderBackend::Programs {
 };
 
 GlRenderBackend::GlRenderBackend(int shadowMapResolution)
-    : shadowResolution_(std::clamp(shadowMapResolution, 256, 8192)) {}
+    : shadowResolution_(std::clamp(shadowMapResolution, 256, 8192)),
+      textures_(std::make_unique<GlTextureCache>()) {}
 
 GlRenderBackend::~GlRenderBackend() {
     Release();
@@ -256,11 +205,13 @@ bool GlRenderBackend::Initialize() {
         Log::Error("[GlRenderBackend.Initialize] no current GL context; nothing will be drawn");
         return false;
     }
-    gles_ = !epoxy_is_desktop_gl();
+    gles_ = GlIsEs();
     programs_ = std::make_unique<Programs>();
-    programs_->lit = Link(gles_, kLitVertex, kLitFragment, "lit");
-    programs_->shadow = Link(gles_, kShadowVertex, kShadowFragment, "shadow");
-    programs_->present = Link(gles_, kPresentVertex, kPresentFragment, "present");
+    const std::string header = GlShaderHeader(gles_, kEsShadowPrecision);
+    const char* where = "GlRenderBackend.Initialize";
+    programs_->lit = GlLinkProgram(header, kLitVertex, kLitFragment, where, "lit");
+    programs_->shadow = GlLinkProgram(header, kShadowVertex, kShadowFragment, where, "shadow");
+    programs_->present = GlLinkProgram(header, kPresentVertex, kPresentFragment, where, "present");
     if (programs_->lit == 0 || programs_->shadow == 0 || programs_->present == 0) {
         return false;
     }
@@ -282,15 +233,8 @@ bool GlRenderBackend::Initialize() {
     p.shadowLightViewProjection = glGetUniformLocation(p.shadow, "uLightViewProjection");
 
     glGenBuffers(1, &instanceBuffer_);
-    glGenTextures(1, &whiteTexture_);
-    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-    const std::uint8_t white[4] = {255, 255, 255, 255};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
-        Log::Error(
-            Format("[GlRenderBackend.Initialize] GL error {0}", static_cast<unsigned>(error)));
+    textures_->CreateWhite();
+    if (GlReportError(where)) {
         return false;
     }
     GLint maxSamples = 1;
@@ -310,12 +254,8 @@ void GlRenderBackend::Release() {
         glDeleteBuffers(5, mesh->buffers);
     }
     meshes_.clear();
-    for (auto& [id, texture] : textures_) {
-        glDeleteTextures(1, &texture->name);
-    }
-    textures_.clear();
+    textures_->Release();
     glDeleteBuffers(1, &instanceBuffer_);
-    glDeleteTextures(1, &whiteTexture_);
     glDeleteTextures(1, &shadowTexture_);
     glDeleteFramebuffers(1, &shadowFbo_);
     for (auto& [id, target] : targets_) {
@@ -588,8 +528,7 @@ GlRenderBackend::GpuMesh* GlRenderBackend::Upload(const std::shared_ptr<Mesh>& m
                         size_t bytes) {
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STATIC_DRAW);
-        glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, 0, nullptr);
+        GlFloatAttribute(location, size, 0, 0);
     };
     attribute(g.buffers[0], 0, 3, mesh->Vertices().data(),
               mesh->Vertices().size() * sizeof(Vector3));
@@ -612,18 +551,12 @@ GlRenderBackend::GpuMesh* GlRenderBackend::Upload(const std::shared_ptr<Mesh>& m
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const auto stride = static_cast<GLsizei>(sizeof(InstanceData));
     for (GLuint column = 0; column < 4; ++column) {
-        glEnableVertexAttribArray(4 + column);
-        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(sizeof(Vector4) * column));
-        glVertexAttribDivisor(4 + column, 1);
+        GlFloatAttribute(4 + column, 4, stride, sizeof(Vector4) * column, 1);
     }
     const size_t colours[3] = {offsetof(InstanceData, baseColor), offsetof(InstanceData, sideColor),
                                offsetof(InstanceData, emissionColor)};
     for (GLuint i = 0; i < 3; ++i) {
-        glEnableVertexAttribArray(8 + i);
-        glVertexAttribPointer(8 + i, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(colours[i]));
-        glVertexAttribDivisor(8 + i, 1);
+        GlFloatAttribute(8 + i, 4, stride, colours[i], 1);
     }
     const std::vector<std::uint32_t> indices = mesh->Triangles();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.buffers[4]);
@@ -639,33 +572,6 @@ GlRenderBackend::GpuMesh* GlRenderBackend::Upload(const std::shared_ptr<Mesh>& m
         offset += count;
     }
     return &g;
-}
-
-unsigned GlRenderBackend::TextureFor(const std::shared_ptr<Texture2D>& texture) {
-    if (!texture) {
-        return whiteTexture_;
-    }
-    auto& slot = textures_[texture->Id()];
-    if (slot && slot->version == texture->Version()) {
-        return slot->name;
-    }
-    if (!slot) {
-        slot = std::make_unique<GpuTexture>();
-        glGenTextures(1, &slot->name);
-    }
-    slot->version = texture->Version();
-    slot->source = texture;
-    glBindTexture(GL_TEXTURE_2D, slot->name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texture->Pixels().data());
-    const GLint filter = texture->Filter() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
-    const GLint wrap = texture->Wrap() == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    return slot->name;
 }
 
 void GlRenderBackend::EnsureShadowTarget() {
@@ -839,7 +745,7 @@ BackendStats GlRenderBackend::RenderView(const ViewData& view,
                 continue;
             }
             glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, TextureFor(batch.baseMap));
+            glBindTexture(GL_TEXTURE_2D, textures_->Get(batch.baseMap));
             glUniform3f(p.faceAxis, batch.faceAxis.x, batch.faceAxis.y, batch.faceAxis.z);
             glUniform1i(p.unlit, batch.material && batch.material->ShaderName() == "Unlit" ? 1 : 0);
             stats.drawCalls += DrawBatchInstances(batch, false);
@@ -849,14 +755,8 @@ BackendStats GlRenderBackend::RenderView(const ViewData& view,
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
-        static bool reported = false;
-        if (!reported) {
-            reported = true;
-            Log::Error(
-                Format("[GlRenderBackend.RenderView] GL error {0}", static_cast<unsigned>(error)));
-        }
-    }
+    static bool reported = false;
+    GlReportError("GlRenderBackend.RenderView", &reported);
     return stats;
 }
 
@@ -874,14 +774,7 @@ void GlRenderBackend::EndFrame() {
             ++it;
         }
     }
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second->source.expired()) {
-            glDeleteTextures(1, &it->second->name);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    textures_->FreeUnused();
 }
 
 }  // namespace platform

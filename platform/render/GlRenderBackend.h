@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class GlTextureCache;
+
 // Draws through OpenGL 3.3 core or OpenGL ES 3.0 (whichever context is current when the first
 // frame starts): one lit shader that gives faces "_BaseColor" and sides "_SideColor", adds
 // "_EmissionColor", and darkens what the main light's shadow map hides; materials of the
@@ -41,14 +43,12 @@ class GlRenderBackend final : public RenderBackend {
 
   private:
     struct GpuMesh;
-    struct GpuTexture;
     struct Programs;
     struct GpuTarget;
 
     bool Initialize();
     void Release();
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
-    unsigned TextureFor(const std::shared_ptr<Texture2D>& texture);
     void EnsureShadowTarget();
     bool BuildTarget(GpuTarget& target, int width, int height, int samples, int depthBits,
                      bool linear);
@@ -65,9 +65,8 @@ class GlRenderBackend final : public RenderBackend {
     int shadowTargetResolution_ = 0;
     std::unique_ptr<Programs> programs_;
     std::unordered_map<std::uint64_t, std::unique_ptr<GpuMesh>> meshes_;
-    std::unordered_map<std::uint64_t, std::unique_ptr<GpuTexture>> textures_;
+    std::unique_ptr<GlTextureCache> textures_;
     unsigned instanceBuffer_ = 0;
-    unsigned whiteTexture_ = 0;
     unsigned shadowFbo_ = 0;
     unsigned shadowTexture_ = 0;
     std::vector<InstanceData> scratch_;

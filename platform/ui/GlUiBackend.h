@@ -1,11 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 
 #include "platform/ui/UiRenderSystem.h"
 
 namespace platform {
+
+class GlTextureCache;
 
 // Draws the UI through OpenGL 3.3 core or OpenGL ES 3.0 (whichever context is current on the
 // first frame) into the bound framebuffer, blended, without depth. One shader: texture times
@@ -24,10 +25,8 @@ class GlUiBackend final : public UiBackend {
     bool Ready() const { return ready_; }
 
   private:
-    struct GpuTexture;
     bool Initialize();
     void Release();
-    unsigned TextureFor(const std::shared_ptr<Texture2D>& texture);
 
     bool tried_ = false;
     bool ready_ = false;
@@ -37,8 +36,7 @@ class GlUiBackend final : public UiBackend {
     unsigned vao_ = 0;
     unsigned vbo_ = 0;
     size_t vboBytes_ = 0;
-    unsigned white_ = 0;
-    std::unordered_map<std::uint64_t, std::unique_ptr<GpuTexture>> textures_;
+    std::unique_ptr<GlTextureCache> textures_;
 };
 
 }  // namespace platform
