@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/storage/KeyValueStore.h"
-#include "tests/app/PngImage.h"
+#include "tests/support/OffscreenGl.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -161,7 +161,7 @@ bool MainSceneDrawsSomething() {
 
 // "Screenshot" in the name: the sanitizer run skips the leak check of Mesa for it.
 TEST(SinkholeProcess, AWindowedRunWritesTheScreenshotOfTheAskedFrameAndExits) {
-    if (!apptest::OffscreenGlAvailable()) {
+    if (!testsupport::OffscreenGlAvailable()) {
         GTEST_SKIP() << "no OpenGL context could be created; window tests need Mesa or a GPU";
     }
     testsupport::TempDir dir;
@@ -176,7 +176,7 @@ TEST(SinkholeProcess, AWindowedRunWritesTheScreenshotOfTheAskedFrameAndExits) {
         << run.output;
     EXPECT_EQ(run.output.find("no window"), std::string::npos) << run.output;
 
-    apptest::PngImage image(shot.string());
+    testsupport::Picture image(shot.string());
     ASSERT_TRUE(image.Loaded()) << run.output;
     EXPECT_EQ(image.Width(), 270);
     EXPECT_EQ(image.Height(), 480);
@@ -185,7 +185,7 @@ TEST(SinkholeProcess, AWindowedRunWritesTheScreenshotOfTheAskedFrameAndExits) {
         EXPECT_FALSE(image.Flat()) << "the main scene draws something, yet the frame is one colour";
     } else {
         // Nothing in the main scene draws yet: the frame is the cleared back buffer.
-        EXPECT_EQ(image.At(0, 0), (apptest::Rgba{0, 0, 0, 255}));
+        EXPECT_EQ(image.At(0, 0), (testsupport::Rgba{0, 0, 0, 255}));
         EXPECT_TRUE(image.Flat());
     }
 }

@@ -23,7 +23,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
-#include "tests/app/PngImage.h"
+#include "tests/support/OffscreenGl.h"
 #include "tests/support/TempDir.h"
 
 using namespace platform;
@@ -62,18 +62,11 @@ class FrameProbe : public Component {
 class WindowRunnerScreenshotTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!apptest::OffscreenGlAvailable()) {
-            GTEST_SKIP() << "no OpenGL context could be created; window tests need Mesa or a GPU";
-        }
         Application::Reset();
         Input::Reset();
-        LogCapture quiet;
-        WindowOptions options;
-        options.width = 270;
-        options.height = 480;
-        options.hidden = true;
-        options.highDpi = false;
-        ASSERT_TRUE(window.Open(options));
+        if (const std::string why = gl.Open(270, 480); !why.empty()) {
+            GTEST_SKIP() << why;
+        }
         scene = std::make_unique<Scene>();
         scene->AddSystem<InputPolling>();
         probe = scene->CreateObject("Probe")->AddComponent<FrameProbe>();
@@ -81,8 +74,7 @@ class WindowRunnerScreenshotTest : public ::testing::Test {
 
     void TearDown() override {
         scene.reset();
-        window.Close();
-        Screen::Reset();
+        gl.Close();
         Input::Reset();
         Application::Reset();
     }
@@ -102,7 +94,7 @@ class WindowRunnerScreenshotTest : public ::testing::Test {
         cube->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
     }
 
-    Window window;
+    testsupport::OffscreenGl gl;
     std::unique_ptr<Scene> scene;
     FrameProbe* probe = nullptr;
 };
@@ -114,20 +106,20 @@ TEST_F(WindowRunnerScreenshotTest, WritesTheAskedFrameDrawnThroughGlAndStopsTher
     options.screenshotPath = (dir.Path() / "frame3.png").string();
     options.screenshotFrame = 3;
 
-    EXPECT_EQ(WindowRunner::Run(*scene, window, options), 0);
+    EXPECT_EQ(WindowRunner::Run(*scene, gl.Window(), options), 0);
 
     ASSERT_EQ(probe->frames.size(), 3u);
     for (const FrameRecord& f : probe->frames) {
         EXPECT_FLOAT_EQ(f.deltaTime, 1.0f / 60.0f);  // screenshot runs step evenly
     }
-    apptest::PngImage image(options.screenshotPath);
+    testsupport::Picture image(options.screenshotPath);
     ASSERT_TRUE(image.Loaded());
     EXPECT_EQ(image.Width(), 270);
     EXPECT_EQ(image.Height(), 480);
     EXPECT_TRUE(image.Opaque());
-    const apptest::Rgba centre = image.At(135, 240);
+    const testsupport::Rgba centre = image.At(135, 240);
     EXPECT_GT(centre.r, centre.g + 60) << centre.r << "," << centre.g << "," << centre.b;
-    const apptest::Rgba corner = image.At(2, 2);
+    const testsupport::Rgba corner = image.At(2, 2);
     EXPECT_NEAR(corner.b, 153, 3);
     EXPECT_NEAR(corner.r, 26, 3);
     // The backend goes back to the null one before the context can go away.
@@ -152,7 +144,7 @@ TEST_F(WindowRunnerScreenshotTest, WindowEventsReachInputAndClosingTheWindowStop
         }
     };
 
-    EXPECT_EQ(WindowRunner::Run(*scene, window, {}, afterFrame), 0);
+    EXPECT_EQ(WindowRunner::Run(*scene, gl.Window(), {}, afterFrame), 0);
 
     ASSERT_EQ(probe->frames.size(), 3u);
     EXPECT_EQ(probe->frames[0].touchCount, 0);
@@ -185,7 +177,7 @@ TEST_F(WindowRunnerScreenshotTest, InTheBackgroundNoFramesRunAndTheGameHearsOfIt
         }
     };
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(WindowRunner::Run(*scene, window, {}, afterFrame), 0);
+    EXPECT_EQ(WindowRunner::Run(*scene, gl.Window(), {}, afterFrame), 0);
     comeBack.join();
 
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
@@ -197,7 +189,7 @@ TEST_F(WindowRunnerScreenshotTest, InTheBackgroundNoFramesRunAndTheGameHearsOfIt
 TEST_F(WindowRunnerScreenshotTest, StopsOnQuitOrALimitAndPlaysAtRealTime) {
     probe->quitAtFrame = 4;
     probe->quitCode = 3;
-    EXPECT_EQ(WindowRunner::Run(*scene, window, {}), 3);
+    EXPECT_EQ(WindowRunner::Run(*scene, gl.Window(), {}), 3);
     EXPECT_EQ(probe->frames.size(), 4u);
 
     Application::Reset();
@@ -206,7 +198,7 @@ TEST_F(WindowRunnerScreenshotTest, StopsOnQuitOrALimitAndPlaysAtRealTime) {
     WindowRunOptions limited;
     limited.limits.seconds = Time::UnscaledTime() + 0.25;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(WindowRunner::Run(*scene, window, limited), 0);
+    EXPECT_EQ(WindowRunner::Run(*scene, gl.Window(), limited), 0);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // Paced to about 60 frames a second, so a quarter second of game time takes about as long.
@@ -224,7 +216,7 @@ TEST_F(WindowRunnerScreenshotTest, ARunThatEndsBeforeTheScreenshotFrameFails) {
     options.screenshotPath = (dir.Path() / "late.png").string();
     options.screenshotFrame = 10;
     LogCapture log;
-    EXPECT_EQ(WindowRunner::Run(*scene, window, options), 1);
+    EXPECT_EQ(WindowRunner::Run(*scene, gl.Window(), options), 1);
     EXPECT_TRUE(log.Contains("[WindowRunner.Run] the run ended after 2 frames, before frame 10"));
     EXPECT_FALSE(std::filesystem::exists(options.screenshotPath));
 }

@@ -3,7 +3,6 @@
 // where its pieces sit, and a result picture popping in.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +14,6 @@
 #include "app/ComponentTypes.h"
 #include "game/flow/UIManager.h"
 #include "platform/app/Screenshot.h"
-#include "platform/app/Window.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
@@ -24,12 +22,12 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GlUiBackend.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiRenderSystem.h"
+#include "tests/support/OffscreenGl.h"
 
 using namespace platform;
 
@@ -260,87 +258,45 @@ TEST_F(UIManagerTest, TheMainScenesUiPrefabIsWiredAndStartsAsALevelBegins) {
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using Frame = testsupport::Picture;
+using testsupport::Rgba;
 
-// A captured frame, addressed from the bottom left as the layout measures.
-class Frame {
-  public:
-    bool Capture() { return Screenshot::Capture(rgba_, width_, height_); }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    Rgb At(int x, int y) const {
-        const size_t i = (static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_) +
-                          static_cast<size_t>(x)) *
-                         4;
-        return {rgba_[i], rgba_[i + 1], rgba_[i + 2]};
-    }
-    template <class F>
-    int Count(int x0, int y0, int x1, int y1, F&& test) const {
-        int n = 0;
-        for (int y = std::max(y0, 0); y < std::min(y1, height_); ++y) {
-            for (int x = std::max(x0, 0); x < std::min(x1, width_); ++x) {
-                n += test(At(x, y)) ? 1 : 0;
-            }
+// The span from the first to the last pixel of a screen row for which the test holds; 0 for none.
+template <class F>
+int RowSpan(const Frame& frame, int y, F&& test) {
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < frame.Width(); ++x) {
+        if (test(frame.AtScreen(x, y))) {
+            first = first < 0 ? x : first;
+            last = x;
         }
-        return n;
     }
-    // The span from the first to the last pixel of a row for which the test holds; 0 for none.
-    template <class F>
-    int RowSpan(int y, F&& test) const {
-        int first = -1;
-        int last = -1;
-        for (int x = 0; x < width_; ++x) {
-            if (test(At(x, y))) {
-                first = first < 0 ? x : first;
-                last = x;
-            }
-        }
-        return first < 0 ? 0 : last - first + 1;
-    }
+    return first < 0 ? 0 : last - first + 1;
+}
 
-  private:
-    std::vector<std::uint8_t> rgba_;
-    int width_ = 0;
-    int height_ = 0;
-};
-
-bool Near(const Rgb& p, const Rgb& q, int tolerance = 14) {
+bool Near(const Rgba& p, const Rgba& q, int tolerance = 14) {
     return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance &&
            std::abs(p.b - q.b) <= tolerance;
 }
 
-const Rgb kSky{89, 166, 224};        // the camera's clear colour
-const Rgb kCountdown{255, 138, 43};  // the countdown pill
-const Rgb kRetry{53, 167, 255};      // the retry disc
-const Rgb kHint{255, 79, 123};       // the hold-to-shoot pill
-bool White(const Rgb& p) {
+const Rgba kSky{89, 166, 224};        // the camera's clear colour
+const Rgba kCountdown{255, 138, 43};  // the countdown pill
+const Rgba kRetry{53, 167, 255};      // the retry disc
+const Rgba kHint{255, 79, 123};       // the hold-to-shoot pill
+bool White(const Rgba& p) {
     return p.r > 235 && p.g > 235 && p.b > 235;
 }
 
 class UIManagerScreenshotTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        LogCapture quiet;
-        WindowOptions options;
-        options.width = 540;
-        options.height = 960;
-        options.hidden = true;
-        options.highDpi = false;
-        if (!window.Open(options)) {
-            GTEST_SKIP() << "no OpenGL context could be created; screenshot tests need Mesa";
+        if (const std::string why = gl.Open(540, 960); !why.empty()) {
+            GTEST_SKIP() << why;
         }
         if (Font::Default() == nullptr) {
             GTEST_SKIP() << "no bold rounded font installed";
         }
-        const char* keep = std::getenv("SINKHOLE_SCREENSHOT_DIR");
-        keepFiles = keep != nullptr;
-        directory = keep != nullptr ? std::filesystem::path(keep)
-                                    : std::filesystem::temp_directory_path() /
-                                          ("sinkhole-gameui-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(directory);
 
         RegisterAllComponents();
         AssetDatabase::SetRoot(std::filesystem::path(SINKHOLE_SOURCE_DIR) / "assets");
@@ -359,15 +315,11 @@ class UIManagerScreenshotTest : public ::testing::Test {
         ASSERT_NE(ui, nullptr);
     }
     void TearDown() override {
-        if (window.IsOpen()) {
+        if (gl.Window().IsOpen()) {
             UiRenderSystem::Ensure(scene)->SetBackend(nullptr);
         }
-        window.Close();
-        Screen::Reset();
+        gl.Close();
         AssetDatabase::ClearCache();
-        if (!keepFiles && !directory.empty()) {
-            std::filesystem::remove_all(directory);
-        }
     }
 
     // Runs a frame, keeps its PNG and reads it back.
@@ -375,8 +327,8 @@ class UIManagerScreenshotTest : public ::testing::Test {
         scene.RunFrame(dt);
         Frame frame;
         EXPECT_TRUE(frame.Capture());
-        EXPECT_TRUE(Screenshot::SavePng((directory / (name + ".png")).string()));
-        window.Swap();
+        EXPECT_TRUE(Screenshot::SavePng(gl.PathFor(name + ".png")));
+        gl.Window().Swap();
         return frame;
     }
     Rect ScreenRectOf(const std::string& path) {
@@ -385,11 +337,9 @@ class UIManagerScreenshotTest : public ::testing::Test {
         return object != nullptr ? object->GetComponent<RectTransform>()->ScreenRect() : Rect{};
     }
 
-    Window window;
+    testsupport::OffscreenGl gl;
     Scene scene;
     UIManager* ui = nullptr;
-    std::filesystem::path directory;
-    bool keepFiles = false;
 };
 
 void ExpectRect(const Rect& r, float x, float y, float w, float h, const char* what) {
@@ -408,21 +358,21 @@ TEST_F(UIManagerScreenshotTest, ScreenshotShowsTheHudWhereThePhoneLayoutPutsIt) 
 
     // Half the layout's units: the countdown 230 x 88 px hanging 32 px below the top centre.
     ExpectRect(ScreenRectOf("Countdown"), 165, 840, 210, 88, "countdown");
-    EXPECT_TRUE(Near(frame.At(360, 874), kCountdown)) << "right of the countdown's digits";
-    EXPECT_TRUE(Near(frame.At(270, 820), kSky)) << "below the countdown";
+    EXPECT_TRUE(Near(frame.AtScreen(360, 874), kCountdown)) << "right of the countdown's digits";
+    EXPECT_TRUE(Near(frame.AtScreen(270, 820), kSky)) << "below the countdown";
     // Its digits: white ink over the pill's middle.
     EXPECT_GT(frame.Count(230, 850, 360, 915, White), 250);
 
     // The score pill in the top left, the retry disc in the top right corner.
     ExpectRect(ScreenRectOf("Score"), 18, 857, 125, 62, "score");
     ExpectRect(ScreenRectOf("RetryButton"), 442, 852, 78, 78, "retry");
-    EXPECT_TRUE(Near(frame.At(450, 891), kRetry, 20)) << "left part of the retry disc";
-    EXPECT_TRUE(Near(frame.At(441, 925), kSky)) << "the disc's corner shows the scene";
+    EXPECT_TRUE(Near(frame.AtScreen(450, 891), kRetry, 20)) << "left part of the retry disc";
+    EXPECT_TRUE(Near(frame.AtScreen(441, 925), kSky)) << "the disc's corner shows the scene";
     EXPECT_GT(frame.Count(455, 865, 510, 918, White), 120) << "the circle arrow";
 
     // The hint pill centred 150 px above the bottom, in pink with white letters.
     ExpectRect(ScreenRectOf("HoldToShoot"), 70, 150, 400, 75, "hint");
-    EXPECT_TRUE(Near(frame.At(85, 187), kHint)) << "left end of the hint";
+    EXPECT_TRUE(Near(frame.AtScreen(85, 187), kHint)) << "left end of the hint";
     EXPECT_GT(frame.Count(170, 160, 440, 215, White), 600) << "the hint's words";
 
     // No result picture before a result.
@@ -435,7 +385,8 @@ TEST_F(UIManagerScreenshotTest, ScreenshotShowsTheHudWhereThePhoneLayoutPutsIt) 
 // picture's centre).
 int BadgeSpan(const Frame& frame, const Rect& picture) {
     const float unit = picture.height / 520.0f;
-    return frame.RowSpan(static_cast<int>(picture.y + picture.height * 0.5f + 20.0f * unit), White);
+    return RowSpan(frame, static_cast<int>(picture.y + picture.height * 0.5f + 20.0f * unit),
+                   White);
 }
 
 struct PopCase {

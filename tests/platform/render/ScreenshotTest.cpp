@@ -1,16 +1,11 @@
 // Real frames rendered by the GL backend in an off-screen SDL window, read back from PNG.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <epoxy/gl.h>
+
 #include <string>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <epoxy/gl.h>
-#include <stb_image.h>
-
 #include "platform/app/Screenshot.h"
-#include "platform/app/Window.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -23,43 +18,18 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
+#include "tests/support/OffscreenGl.h"
 
 namespace platform {
 namespace {
 
-struct Pixel {
-    int r, g, b;
-};
+using testsupport::Picture;
+using testsupport::Rgba;
 
-class Image {
-  public:
-    explicit Image(const std::string& path) {
-        data_ = stbi_load(path.c_str(), &width_, &height_, &channels_, 4);
-    }
-    ~Image() { stbi_image_free(data_); }
-    Image(const Image&) = delete;
-    Image& operator=(const Image&) = delete;
-    bool Loaded() const { return data_ != nullptr; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    // From the top left, as the PNG stores it.
-    Pixel At(int x, int y) const {
-        const unsigned char* p = data_ + (static_cast<size_t>(y) * width_ + x) * 4;
-        return {p[0], p[1], p[2]};
-    }
-    int Alpha(int x, int y) const { return data_[(static_cast<size_t>(y) * width_ + x) * 4 + 3]; }
-
-  private:
-    unsigned char* data_ = nullptr;
-    int width_ = 0;
-    int height_ = 0;
-    int channels_ = 0;
-};
-
-bool RedDominant(const Pixel& p) {
+bool RedDominant(const Rgba& p) {
     return p.r > p.g + 60 && p.r > p.b + 60;
 }
-bool GreenDominant(const Pixel& p) {
+bool GreenDominant(const Rgba& p) {
     return p.g > p.r + 60 && p.g > p.b + 60;
 }
 
@@ -67,38 +37,14 @@ bool GreenDominant(const Pixel& p) {
 class ScreenshotTest : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        LogCapture quiet;
-        WindowOptions options;
-        options.width = 270;
-        options.height = 480;
-        options.hidden = true;
-        options.highDpi = false;
-        options.preferGles = GetParam();
-        if (!window.Open(options)) {
-            GTEST_SKIP() << "no OpenGL context could be created (SDL video driver "
-                         << (std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "")
-                         << "); screenshot tests need Mesa or a GPU";
-        }
-        const char* keep = std::getenv("SINKHOLE_SCREENSHOT_DIR");
-        keepFiles = keep != nullptr;
-        directory = keep != nullptr ? std::filesystem::path(keep)
-                                    : std::filesystem::temp_directory_path() /
-                                          ("sinkhole-screens-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(directory);
-        if (window.IsGles() != GetParam()) {
-            GTEST_SKIP() << (GetParam() ? "no OpenGL ES 3.0 context" : "no desktop GL context")
-                         << " on this machine; the other kind was made";
+        if (const std::string why = gl.Open(270, 480, GetParam()); !why.empty()) {
+            GTEST_SKIP() << why;
         }
     }
 
     void TearDown() override {
         RenderPipeline::SetActive(nullptr);
-        window.Close();
-        Screen::Reset();
-        if (!keepFiles && !directory.empty()) {
-            std::filesystem::remove_all(directory);
-        }
+        gl.Close();
     }
 
     // A camera looking down at 60 degrees at the top of a 2-unit cube standing on a ground plane.
@@ -136,17 +82,15 @@ class ScreenshotTest : public ::testing::TestWithParam<bool> {
 
     std::string Shoot(Scene& scene, const std::string& name) {
         scene.RunFrame(0.02f);
-        const std::string path = (directory / ((GetParam() ? "gles-" : "gl-") + name)).string();
+        const std::string path = gl.PathFor(testsupport::ContextFileName(GetParam(), name));
         EXPECT_TRUE(Screenshot::SavePng(path));
-        window.Swap();
+        gl.Window().Swap();
         return path;
     }
 
-    Window window;
+    testsupport::OffscreenGl gl;
     Camera* camera = nullptr;
     Color clearColor{0.1f, 0.2f, 0.6f, 1.0f};
-    std::filesystem::path directory;
-    bool keepFiles = false;
 };
 
 TEST_P(ScreenshotTest, CubeFacesAndSidesShowTheirColoursOverTheClearColour) {
@@ -154,7 +98,7 @@ TEST_P(ScreenshotTest, CubeFacesAndSidesShowTheirColoursOverTheClearColour) {
     BuildScene(scene);
     const std::string path = Shoot(scene, "cube.png");
 
-    Image image(path);
+    const Picture image(path);
     ASSERT_TRUE(image.Loaded()) << path;
     EXPECT_EQ(image.Width(), 270);
     EXPECT_EQ(image.Height(), 480);
@@ -180,11 +124,11 @@ TEST_P(ScreenshotTest, CubeFacesAndSidesShowTheirColoursOverTheClearColour) {
     EXPECT_TRUE(green);
 
     // Beyond the ground's far edge the camera sees only the clear colour; alpha is opaque.
-    const Pixel corner = image.At(2, 2);
+    const Rgba corner = image.At(2, 2);
     EXPECT_NEAR(corner.r, 26, 3);
     EXPECT_NEAR(corner.g, 51, 3);
     EXPECT_NEAR(corner.b, 153, 3);
-    EXPECT_EQ(image.Alpha(2, 2), 255);
+    EXPECT_EQ(image.At(2, 2).a, 255);
     EXPECT_EQ(scene.GetSystem<RenderSystem>()->LastFrameStats().drawCalls, 4);  // 2 + shadows
 }
 
@@ -205,10 +149,10 @@ TEST_P(ScreenshotTest, PropertyBlocksAndEmissionRecolourOneInstance) {
     renderer->SetPropertyBlock(block);
 
     const std::string path = Shoot(scene, "twin.png");
-    Image image(path);
+    const Picture image(path);
     ASSERT_TRUE(image.Loaded());
     const Vector3 top = camera->WorldToScreenPoint({3.0f, 2.0f, 0.3f});
-    const Pixel p = image.At(static_cast<int>(top.x), image.Height() - 1 - static_cast<int>(top.y));
+    const Rgba p = image.At(static_cast<int>(top.x), image.Height() - 1 - static_cast<int>(top.y));
     EXPECT_GT(p.b, 200) << p.r << "," << p.g << "," << p.b;  // emission lifts it past lighting
     EXPECT_LT(p.r, 60);
     EXPECT_TRUE(RedDominant(image.At(image.Width() / 2, image.Height() / 2)));
@@ -240,7 +184,7 @@ TEST_P(ScreenshotTest, ScaledMultisampledSceneFillsTheWindowUnderAFullResolution
     EXPECT_EQ(stats.sceneWidth, 135);
     EXPECT_EQ(stats.sceneHeight, 240);
 
-    Image image(path);
+    const Picture image(path);
     ASSERT_TRUE(image.Loaded());
     ASSERT_EQ(image.Width(), 270);
     ASSERT_EQ(image.Height(), 480);
@@ -248,15 +192,15 @@ TEST_P(ScreenshotTest, ScaledMultisampledSceneFillsTheWindowUnderAFullResolution
     // Every edge of the window shows the scene, not an unfilled black border.
     for (const auto& [x, y] : {std::pair{5, 240}, std::pair{265, 240}, std::pair{135, 475},
                                std::pair{135, 10}, std::pair{265, 475}}) {
-        const Pixel p = image.At(x, y);
+        const Rgba p = image.At(x, y);
         EXPECT_GT(p.r + p.g + p.b, 60) << x << "," << y;
     }
-    const Pixel sky = image.At(200, 10);
+    const Rgba sky = image.At(200, 10);
     EXPECT_NEAR(sky.b, 153, 3);
     // The overlay square, with its neighbours still the clear colour.
     for (int y = 1; y <= 3; ++y) {
         for (int x = 1; x <= 3; ++x) {
-            const Pixel p = image.At(x, y);
+            const Rgba p = image.At(x, y);
             EXPECT_TRUE(p.r > 250 && p.g > 250 && p.b < 5) << x << "," << y;
         }
     }
@@ -267,19 +211,9 @@ TEST_P(ScreenshotTest, ScaledMultisampledSceneFillsTheWindowUnderAFullResolution
 
 // A window whose own buffer is multisampled still receives the scaled scene.
 TEST_P(ScreenshotTest, TheScaledSceneReachesAMultisampledWindow) {
-    window.Close();
-    WindowOptions options;
-    options.width = 270;
-    options.height = 480;
-    options.hidden = true;
-    options.highDpi = false;
-    options.msaaSamples = 4;
-    options.preferGles = GetParam();
-    {
-        LogCapture quiet;
-        if (!window.Open(options) || window.IsGles() != GetParam()) {
-            GTEST_SKIP() << "no multisampled window of this context kind";
-        }
+    gl.Close();
+    if (!gl.Open(270, 480, GetParam(), 4).empty()) {
+        GTEST_SKIP() << "no multisampled window of this context kind";
     }
     Scene scene;
     BuildScene(scene);
@@ -288,7 +222,7 @@ TEST_P(ScreenshotTest, TheScaledSceneReachesAMultisampledWindow) {
     LogCapture log;
     const std::string path = Shoot(scene, "scaled-msaa-window.png");
     EXPECT_FALSE(log.Contains("GL error")) << log.Lines().front().text;
-    Image image(path);
+    const Picture image(path);
     ASSERT_TRUE(image.Loaded());
     EXPECT_TRUE(RedDominant(image.At(135, 240)));
     EXPECT_NEAR(image.At(265, 5).b, 153, 3);
@@ -317,7 +251,7 @@ TEST_P(ScreenshotTest, ACameraDrawsIntoARenderTextureThatCanBeCleared) {
     scene.RunFrame(0.02f);
     ASSERT_TRUE(backend->ReadPixels(*texture, pixels));
     const size_t centre = (32u * 64u + 32u) * 4u;
-    EXPECT_TRUE(RedDominant(Pixel{pixels[centre], pixels[centre + 1], pixels[centre + 2]}));
+    EXPECT_TRUE(RedDominant(Rgba{pixels[centre], pixels[centre + 1], pixels[centre + 2]}));
     EXPECT_NEAR(pixels[(63u * 64u + 1u) * 4u + 2u], 153, 3);  // the top row: the clear colour
     texture->Release();
     EXPECT_FALSE(backend->ReadPixels(*texture, pixels));
@@ -343,7 +277,7 @@ TEST_P(ScreenshotTest, LinesAndParticlesDrawUnlitOverTheScene) {
     particles->Emit(still, 3);
 
     const std::string path = Shoot(scene, "fx.png");
-    Image image(path);
+    const Picture image(path);
     ASSERT_TRUE(image.Loaded());
     auto pixelAt = [&](const Vector3& world) {
         const Vector3 s = camera->WorldToScreenPoint(world);
@@ -351,16 +285,16 @@ TEST_P(ScreenshotTest, LinesAndParticlesDrawUnlitOverTheScene) {
         const int y = image.Height() - 1 - static_cast<int>(s.y);
         EXPECT_TRUE(x >= 0 && x < image.Width() && y >= 0 && y < image.Height()) << x << "," << y;
         return x >= 0 && x < image.Width() && y >= 0 && y < image.Height() ? image.At(x, y)
-                                                                           : Pixel{-1, -1, -1};
+                                                                           : Rgba{-1, -1, -1};
     };
     // Unlit: the line's ends show their own colours, not darkened by the light.
-    const Pixel left = pixelAt({-1.0f, 0.05f, -2.5f});
+    const Rgba left = pixelAt({-1.0f, 0.05f, -2.5f});
     EXPECT_TRUE(left.r > 200 && left.g > 220 && left.b < 60)
         << left.r << "," << left.g << "," << left.b;
-    const Pixel right = pixelAt({1.0f, 0.05f, -2.5f});
+    const Rgba right = pixelAt({1.0f, 0.05f, -2.5f});
     EXPECT_TRUE(right.r < 60 && right.g > 220 && right.b > 200)
         << right.r << "," << right.g << "," << right.b;
-    const Pixel spark = pixelAt({-3.0f, 1.0f, 2.0f});
+    const Rgba spark = pixelAt({-3.0f, 1.0f, 2.0f});
     EXPECT_TRUE(spark.r > 220 && spark.g < 40 && spark.b > 220)
         << spark.r << "," << spark.g << "," << spark.b;
 }

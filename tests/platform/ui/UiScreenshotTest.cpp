@@ -2,21 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-
 #include "platform/app/Screenshot.h"
-#include "platform/app/Window.h"
-#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GlUiBackend.h"
@@ -24,97 +16,35 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRenderSystem.h"
+#include "tests/support/OffscreenGl.h"
 
 namespace platform {
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using testsupport::Rgba;
 
-class Png {
-  public:
-    explicit Png(const std::string& path) {
-        data_ = stbi_load(path.c_str(), &width_, &height_, &channels_, 4);
-    }
-    ~Png() { stbi_image_free(data_); }
-    Png(const Png&) = delete;
-    Png& operator=(const Png&) = delete;
-    bool Loaded() const { return data_ != nullptr; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    // In screen coordinates: from the bottom left, as the layout measures.
-    Rgb At(int x, int y) const {
-        const unsigned char* p =
-            data_ + (static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_) +
-                     static_cast<size_t>(x)) *
-                        4;
-        return {p[0], p[1], p[2]};
-    }
-    // Pixels in [x0, x1) x [y0, y1) for which the test holds.
-    template <class F>
-    int Count(int x0, int y0, int x1, int y1, F&& test) const {
-        int n = 0;
-        for (int y = std::max(y0, 0); y < std::min(y1, height_); ++y) {
-            for (int x = std::max(x0, 0); x < std::min(x1, width_); ++x) {
-                n += test(At(x, y)) ? 1 : 0;
-            }
-        }
-        return n;
-    }
-
-  private:
-    unsigned char* data_ = nullptr;
-    int width_ = 0;
-    int height_ = 0;
-    int channels_ = 0;
-};
-
-bool Near(const Rgb& p, const Rgb& q, int tolerance = 12) {
+bool Near(const Rgba& p, const Rgba& q, int tolerance = 12) {
     return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance &&
            std::abs(p.b - q.b) <= tolerance;
 }
-bool Whiteish(const Rgb& p) {
+bool Whiteish(const Rgba& p) {
     return p.r > 200 && p.g > 200 && p.b > 200;
 }
 
-const Rgb kSky{26, 51, 153};      // the camera's clear colour
-const Rgb kOrange{242, 140, 26};  // the button
+const Rgba kSky{26, 51, 153};      // the camera's clear colour
+const Rgba kOrange{242, 140, 26};  // the button
 
 class UiScreenshotTest : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        LogCapture quiet;
-        WindowOptions options;
-        options.width = 540;
-        options.height = 960;
-        options.hidden = true;
-        options.highDpi = false;
-        options.preferGles = GetParam();
-        if (!window.Open(options)) {
-            GTEST_SKIP() << "no OpenGL context could be created; screenshot tests need Mesa";
-        }
-        if (window.IsGles() != GetParam()) {
-            GTEST_SKIP() << "this context kind is not offered here";
+        if (const std::string why = gl.Open(540, 960, GetParam()); !why.empty()) {
+            GTEST_SKIP() << why;
         }
         if (Font::Default() == nullptr) {
             GTEST_SKIP() << "no bold rounded font installed";
         }
-        const char* keep = std::getenv("SINKHOLE_SCREENSHOT_DIR");
-        keepFiles = keep != nullptr;
-        directory = keep != nullptr ? std::filesystem::path(keep)
-                                    : std::filesystem::temp_directory_path() /
-                                          ("sinkhole-ui-screens-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(directory);
     }
-    void TearDown() override {
-        window.Close();
-        Screen::Reset();
-        if (!keepFiles && !directory.empty()) {
-            std::filesystem::remove_all(directory);
-        }
-    }
+    void TearDown() override { gl.Close(); }
 
     RectTransform* Element(Scene& scene, const std::string& name, Transform& parent, Vector2 anchor,
                            Vector2 position, Vector2 size) {
@@ -126,9 +56,7 @@ class UiScreenshotTest : public ::testing::TestWithParam<bool> {
         return rt;
     }
 
-    Window window;
-    std::filesystem::path directory;
-    bool keepFiles = false;
+    testsupport::OffscreenGl gl;
 };
 
 TEST_P(UiScreenshotTest, ALabelAndARoundedButtonAppearWhereTheLayoutPutsThem) {
@@ -174,13 +102,12 @@ TEST_P(UiScreenshotTest, ALabelAndARoundedButtonAppearWhereTheLayoutPutsThem) {
     popupText->SetColor(Color(1.0f, 0.9f, 0.1f));
 
     scene.RunFrame(0.02f);
-    const std::string path =
-        (directory / ((GetParam() ? "gles-" : "gl-") + std::string("ui.png"))).string();
+    const std::string path = gl.PathFor(testsupport::ContextFileName(GetParam(), "ui.png"));
     ASSERT_TRUE(Screenshot::SavePng(path));
-    window.Swap();
+    gl.Window().Swap();
     EXPECT_GT(scene.GetSystem<UiRenderSystem>()->LastFrameStats().drawCalls, 0);
 
-    Png png(path);
+    const testsupport::Picture png(path);
     ASSERT_TRUE(png.Loaded());
     ASSERT_EQ(png.Width(), 540);
 
@@ -188,11 +115,11 @@ TEST_P(UiScreenshotTest, ALabelAndARoundedButtonAppearWhereTheLayoutPutsThem) {
     const Rect button = buttonRect->ScreenRect();
     EXPECT_NEAR(button.x, 130.0f, 1e-3f);
     EXPECT_NEAR(button.y, 100.0f, 1e-3f);
-    EXPECT_TRUE(Near(png.At(140, 145), kOrange)) << "left end of the button";
-    EXPECT_TRUE(Near(png.At(400, 145), kOrange)) << "right end of the button";
-    EXPECT_TRUE(Near(png.At(131, 101), kSky)) << "the rounded corner shows the 3D frame";
-    EXPECT_TRUE(Near(png.At(409, 189), kSky));
-    EXPECT_TRUE(Near(png.At(120, 145), kSky)) << "outside the button";
+    EXPECT_TRUE(Near(png.AtScreen(140, 145), kOrange)) << "left end of the button";
+    EXPECT_TRUE(Near(png.AtScreen(400, 145), kOrange)) << "right end of the button";
+    EXPECT_TRUE(Near(png.AtScreen(131, 101), kSky)) << "the rounded corner shows the 3D frame";
+    EXPECT_TRUE(Near(png.AtScreen(409, 189), kSky));
+    EXPECT_TRUE(Near(png.AtScreen(120, 145), kSky)) << "outside the button";
     // Its caption: white ink in the middle of the button, none at its ends.
     EXPECT_GT(png.Count(200, 120, 340, 170, Whiteish), 300);
     EXPECT_EQ(png.Count(131, 100, 175, 190, Whiteish), 0);
@@ -202,15 +129,15 @@ TEST_P(UiScreenshotTest, ALabelAndARoundedButtonAppearWhereTheLayoutPutsThem) {
     EXPECT_NEAR(labelScreen.y, 820.0f, 1e-3f);
     const int ink = png.Count(70, 820, 470, 900, Whiteish);
     EXPECT_GT(ink, 1500);
-    EXPECT_EQ(png.Count(0, 740, 540, 815, [](const Rgb& p) { return !Near(p, kSky); }), 0);
-    EXPECT_EQ(png.Count(0, 905, 540, 960, [](const Rgb& p) { return !Near(p, kSky); }), 0);
+    EXPECT_EQ(png.Count(0, 740, 540, 815, [](const Rgba& p) { return !Near(p, kSky); }), 0);
+    EXPECT_EQ(png.Count(0, 905, 540, 960, [](const Rgba& p) { return !Near(p, kSky); }), 0);
     // The popup's yellow ink gathers round the screen centre and nowhere else.
-    auto yellow = [](const Rgb& p) { return p.r > 200 && p.g > 180 && p.b < 90; };
+    auto yellow = [](const Rgba& p) { return p.r > 200 && p.g > 180 && p.b < 90; };
     EXPECT_GT(png.Count(220, 440, 320, 520, yellow), 300);
     EXPECT_EQ(png.Count(0, 300, 540, 420, yellow) + png.Count(0, 540, 540, 700, yellow), 0);
     // Antialiased: edge pixels between the outline and the white fill exist.
     EXPECT_GT(png.Count(70, 820, 470, 900,
-                        [](const Rgb& p) { return p.r > 60 && p.r < 200 && !Near(p, kSky, 30); }),
+                        [](const Rgba& p) { return p.r > 60 && p.r < 200 && !Near(p, kSky, 30); }),
               50);
 }
 
