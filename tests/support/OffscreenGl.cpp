@@ -1,5 +1,6 @@
 #include "tests/support/OffscreenGl.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -106,6 +107,13 @@ void OffscreenGl::Close() {
 
 std::string OffscreenGl::PathFor(const std::string& fileName) const {
     return (folder_ / fileName).string();
+}
+
+std::string OffscreenGl::SaveAndSwap(const std::string& fileName) {
+    const std::string path = PathFor(fileName);
+    EXPECT_TRUE(platform::Screenshot::SavePng(path));
+    window_.Swap();
+    return path;
 }
 
 std::string ContextFileName(bool gles, const std::string& name) {

@@ -73,6 +73,9 @@ class OffscreenGl {
     platform::Window& Window() { return window_; }
     // Where a screenshot of that file name goes.
     std::string PathFor(const std::string& fileName) const;
+    // Saves the drawn frame there (failing the test when it cannot), swaps the buffers and
+    // returns the path.
+    std::string SaveAndSwap(const std::string& fileName);
 
   private:
     platform::Window window_;

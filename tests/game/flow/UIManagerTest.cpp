@@ -13,7 +13,6 @@
 
 #include "app/ComponentTypes.h"
 #include "game/flow/UIManager.h"
-#include "platform/app/Screenshot.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
@@ -327,8 +326,7 @@ class UIManagerScreenshotTest : public ::testing::Test {
         scene.RunFrame(dt);
         Frame frame;
         EXPECT_TRUE(frame.Capture());
-        EXPECT_TRUE(Screenshot::SavePng(gl.PathFor(name + ".png")));
-        gl.Window().Swap();
+        gl.SaveAndSwap(name + ".png");
         return frame;
     }
     Rect ScreenRectOf(const std::string& path) {

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "platform/app/Screenshot.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -82,10 +81,7 @@ class ScreenshotTest : public ::testing::TestWithParam<bool> {
 
     std::string Shoot(Scene& scene, const std::string& name) {
         scene.RunFrame(0.02f);
-        const std::string path = gl.PathFor(testsupport::ContextFileName(GetParam(), name));
-        EXPECT_TRUE(Screenshot::SavePng(path));
-        gl.Window().Swap();
-        return path;
+        return gl.SaveAndSwap(testsupport::ContextFileName(GetParam(), name));
     }
 
     testsupport::OffscreenGl gl;

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "platform/app/Screenshot.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
@@ -115,10 +114,7 @@ class BubbleScreenshotTest : public ::testing::TestWithParam<bool> {
     }
 
     std::string Save(const std::string& name) {
-        const std::string path = gl.PathFor(testsupport::ContextFileName(GetParam(), name));
-        EXPECT_TRUE(Screenshot::SavePng(path));
-        gl.Window().Swap();
-        return path;
+        return gl.SaveAndSwap(testsupport::ContextFileName(GetParam(), name));
     }
 
     testsupport::OffscreenGl gl;
