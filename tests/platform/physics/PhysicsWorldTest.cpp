@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
@@ -8,6 +10,16 @@
 
 namespace physics_test {
 namespace {
+
+// The blocks stop colliding with the flat ground and collide with the one that has the opening.
+void StandOnOpening(std::initializer_list<GameObject*> blocks, GameObject& flat,
+                    MeshCollider& opening) {
+    for (GameObject* o : blocks) {
+        Collider& c = *o->GetComponent<Collider>();
+        Physics::IgnoreCollision(c, *flat.GetComponent<Collider>(), true);
+        Physics::IgnoreCollision(c, opening, false);
+    }
+}
 
 TEST_F(PhysicsScene, BoxFallsAndRestsOnGroundWithOneCollisionEnter) {
     GameObject* ground = Box("Ground", {0, -0.5f, 0}, {20, 1, 20}, false);
@@ -44,11 +56,7 @@ TEST_F(PhysicsScene, ObstacleFallsThroughOpeningOnceFlatGroundIsIgnored) {
     EXPECT_EQ(counter->collisionEnter, 1);
     EXPECT_EQ(counter->lastCollision.collider, flat->GetComponent<Collider>());
     // The hole arrives: both blocks now stand on the ground with the opening.
-    for (GameObject* o : {over, beside}) {
-        Collider& c = *o->GetComponent<Collider>();
-        Physics::IgnoreCollision(c, *flat->GetComponent<Collider>(), true);
-        Physics::IgnoreCollision(c, *mesh, false);
-    }
+    StandOnOpening({over, beside}, *flat, *mesh);
     Tick(100);
     EXPECT_LT(over->GetTransform().Position().y, -3.0f);
     EXPECT_NEAR(beside->GetTransform().Position().y, 0.4f, 0.05f);
@@ -90,11 +98,7 @@ TEST_F(PhysicsScene, LongRestingBlocksSwapGroundsWhenTheHoleArrives) {
     Tick(1500);  // half a minute of rest
     ASSERT_TRUE(over->GetComponent<Rigidbody>()->IsSleeping());
     ASSERT_TRUE(beside->GetComponent<Rigidbody>()->IsSleeping());
-    for (GameObject* o : {over, beside}) {
-        Collider& c = *o->GetComponent<Collider>();
-        Physics::IgnoreCollision(c, *flat->GetComponent<Collider>(), true);
-        Physics::IgnoreCollision(c, *mesh, false);
-    }
+    StandOnOpening({over, beside}, *flat, *mesh);
     Tick(100);
     EXPECT_LT(over->GetTransform().Position().y, -3.0f);
     // The pair with the mesh came back although the two had overlapped all along.
