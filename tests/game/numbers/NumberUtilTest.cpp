@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "game/numbers/NumberUtil.h"
+
+namespace {
+
+constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
+
+TEST(NumberUtil, CurrentDigitCountsDecimalDigitsAndOneBelowTen) {
+    const struct {
+        std::int64_t n;
+        int digits;
+    } cases[] = {{0, 1},           {9, 1},       {10, 2},      {99, 2},
+                 {100, 3},         {999, 3},     {1000, 4},    {123456, 6},
+                 {-5, 1},          {-1234, 1},   {kMin64, 1},  {16777216, 8},
+                 {1000000000, 10}, {9999994, 7}, {kMax64, 19}, {12345678901, 11}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(NumberUtil::CurrentDigit(c.n), c.digits) << c.n;
+    }
+}
+
+// The logarithm is a float: above 2^24 the magnitude is rounded before it, and a number a few
+// units under 10^7 already has a logarithm that rounds up to 7. Either way it counts one digit
+// more than it has.
+TEST(NumberUtil, CurrentDigitRoundsInSinglePrecision) {
+    const struct {
+        std::int64_t n;
+        int digits;
+    } cases[] = {{9999995, 8}, {9999999, 8}, {99999999, 9}, {999999999, 10}, {16777215, 8}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(NumberUtil::CurrentDigit(c.n), c.digits) << c.n;
+    }
+}
+
+TEST(NumberUtil, GetNumberByDigitPicksTheDigitAtAPosition) {
+    const struct {
+        std::int64_t n;
+        int position;
+        std::int64_t digit;
+    } cases[] = {{1234, 1, 4},   {1234, 2, 3},    {1234, 4, 1},    {1234, 5, 0},   {-1234, 1, -4},
+                 {-1234, 3, -2}, {1234, 0, 0},    {1234, -3, 0},   {0, 1, 0},      {kMax64, 19, 9},
+                 {kMax64, 1, 7}, {kMax64, 20, 0}, {kMax64, 40, 0}, {kMin64, 1, -8}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(NumberUtil::GetNumberByDigit(c.n, c.position), c.digit)
+            << c.n << " at " << c.position;
+    }
+}
+
+TEST(NumberUtil, CurrentNumberSetKeepsTheNumberWithAlphabetIndexZero) {
+    for (std::int64_t n : {std::int64_t{-42}, std::int64_t{0}, std::int64_t{7}, kMax64, kMin64}) {
+        const NumberSet set = NumberUtil::CurrentNumberSet(n);
+        EXPECT_EQ(set.number, n);
+        EXPECT_EQ(set.alphabetIndex, 0);
+    }
+}
+
+TEST(NumberUtil, CurrentNumberPrintsTheSignAndTheSinglePrecisionMagnitude) {
+    const struct {
+        std::int64_t n;
+        const char* text;
+    } cases[] = {{-42, "-42"},
+                 {1234567, "1234567"},
+                 {0, "0"},
+                 {16777216, "16777216"},
+                 // Rounded to the nearest float, printed as its shortest form.
+                 {16777217, "16777216"},
+                 {kMin64, "-9.223372e+18"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(NumberUtil::CurrentNumber(c.n), c.text) << c.n;
+    }
+}
+
+}  // namespace
