@@ -4,29 +4,29 @@
 
 #include "platform/core/Format.h"
 
-namespace {
-// 2^63 as a float: the first power that no longer fits a signed 64-bit integer.
-constexpr float kInt64Limit = 9223372036854775808.0f;
-}  // namespace
-
+// Digits are counted and picked in integers: a float logarithm or power of ten is a digit off
+// next to powers of ten and past 10^10, which would show wrong digits on a block.
 int NumberUtil::CurrentDigit(std::int64_t n) {
-    if (n < 10) {
-        return 1;
+    int digits = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++digits;
     }
-    return static_cast<int>(std::log10(static_cast<float>(n))) + 1;
+    return digits;
 }
 
 std::int64_t NumberUtil::GetNumberByDigit(std::int64_t n, int digit) {
     if (digit < 1) {
         return 0;
     }
-    const float power = std::pow(10.0f, static_cast<float>(digit - 1));
-    if (!(power < kInt64Limit)) {
-        // No 64-bit number reaches this position.
-        return 0;
+    for (int i = 1; i < digit; ++i) {
+        n /= 10;
+        if (n == 0) {
+            // Past the number's own digits (and past any 64-bit number).
+            return 0;
+        }
     }
-    const auto p = static_cast<std::int64_t>(power);
-    return (n / p) % 10;
+    return n % 10;
 }
 
 NumberSet NumberUtil::CurrentNumberSet(std::int64_t n) {

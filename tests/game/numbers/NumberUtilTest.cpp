@@ -23,14 +23,15 @@ TEST(NumberUtil, CurrentDigitCountsDecimalDigitsAndOneBelowTen) {
     }
 }
 
-// The logarithm is a float: above 2^24 the magnitude is rounded before it, and a number a few
-// units under 10^7 already has a logarithm that rounds up to 7. Either way it counts one digit
-// more than it has.
-TEST(NumberUtil, CurrentDigitRoundsInSinglePrecision) {
+// Just under a power of ten a float logarithm rounds up a whole digit; counting in integers
+// keeps blocks from showing a leading zero.
+TEST(NumberUtil, CurrentDigitCountsExactlyNextToPowersOfTen) {
     const struct {
         std::int64_t n;
         int digits;
-    } cases[] = {{9999995, 8}, {9999999, 8}, {99999999, 9}, {999999999, 10}, {16777215, 8}};
+    } cases[] = {{9999995, 7},   {9999999, 7},     {10000000, 8}, {99999999, 8},
+                 {999999999, 9}, {1000000000, 10}, {16777217, 8}, {999999999999999999, 18},
+                 {INT64_MAX, 19}};
     for (const auto& c : cases) {
         EXPECT_EQ(NumberUtil::CurrentDigit(c.n), c.digits) << c.n;
     }
