@@ -4,6 +4,7 @@
 #include "game/flow/Main.h"
 #include "game/flow/SampleLevel.h"
 #include "game/flow/UIManager.h"
+#include "game/numbers/RegisterNumbers.h"
 #include "game/player/RegisterPlayer.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/camera/RegisterCamera.h"
@@ -26,6 +27,7 @@ void RegisterAllComponents() {
     RegisterBubbleComponents();
     auto& registry = platform::ComponentRegistry::Instance();
     RegisterPlayerComponents();
+    RegisterNumberComponents();
     registry.Register<Main>("Main");
     registry.Register<LevelManager>("LevelManager");
     registry.Register<SampleLevel>("SampleLevel");

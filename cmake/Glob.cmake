@@ -13,8 +13,9 @@ endfunction()
 # One test executable per source area, discovered by CTest.
 function(sinkhole_tests name folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
-  # tools/ folders hold helper programs with their own main, built by their own CMakeLists.
-  list(FILTER sources EXCLUDE REGEX "/tools/")
+  # tools/ folders inside an area hold helper programs with their own main, built by their own
+  # CMakeLists; the tests of the asset tools are an area of their own.
+  list(FILTER sources EXCLUDE REGEX "/tests/${folder}/(.+/)?tools/")
   add_executable(${name} ${sources} ${ARGN})
   target_link_libraries(${name} PRIVATE sinkhole_app GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})

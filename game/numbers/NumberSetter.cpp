@@ -1,0 +1,337 @@
+#include "game/numbers/NumberSetter.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "game/numbers/NumberUtil.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Material.h"
+
+using namespace platform;
+
+namespace {
+
+// Ten digits at most, plus a sign.
+constexpr int kMaxDigitGlyphs = 10;
+constexpr int kMaxGlyphs = kMaxDigitGlyphs + 1;
+constexpr float kGlyphGap = 0.02f;
+constexpr float kGlyphY = -0.25f;
+constexpr float kColliderHeight = 0.5f;
+constexpr float kColliderDepth = 0.3f;
+constexpr float kDangerColliderWidth = 0.6f;
+// The name given to each prepared fragment set, so that a later preparation finds and removes
+// it, copies of the block included.
+constexpr const char* kFragmentsName = "Fragments";
+constexpr const char* kDiscardedFragmentsName = "Fragments (discarded)";
+
+// The magnitude as a 64-bit number; the smallest 64-bit number has none and is held at the
+// largest.
+std::int64_t Magnitude(std::int64_t n) {
+    if (n == std::numeric_limits<std::int64_t>::min()) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    return n < 0 ? -n : n;
+}
+
+}  // namespace
+
+void NumberSetter::Awake() {
+    UpdateNumber(_currentNumber, _isDanger, _isSpecial);
+}
+
+void NumberSetter::OnSettingsEdited() {
+    UpdateNumber(_currentNumber, _isDanger, _isSpecial);
+    UpdateAngleOffset(_numberSetterSettings
+                          ? std::optional(_numberSetterSettings->AngleOffsetValue())
+                          : std::nullopt);
+}
+
+void NumberSetter::SetNumber(std::int32_t number) {
+    UpdateNumber(number, _isDanger, _isSpecial);
+}
+
+void NumberSetter::ChooseNumberData() {
+    if (_numberData && _numberData->outlineType() == _outlineType) {
+        return;
+    }
+    _numberData.reset();
+    for (const auto& data : _numberDatas) {
+        if (data && data->outlineType() == _outlineType) {
+            _numberData = data;
+            return;
+        }
+    }
+    if (!_numberDatas.empty()) {
+        _numberData = _numberDatas.front();
+    }
+}
+
+int NumberSetter::SlotCount() const {
+    const size_t count = std::min(_meshFilters.size(), _meshRenderers.size());
+    for (size_t i = 0; i < count; ++i) {
+        if (!_meshFilters[i] || !_meshRenderers[i]) {
+            return static_cast<int>(i);
+        }
+    }
+    return static_cast<int>(count);
+}
+
+void NumberSetter::UpdateNumber(std::int64_t nextNumber, bool isDanger, bool isSpecial) {
+    ChooseNumberData();
+    if (!_numberData) {
+        Log::Error(Format("[NumberSetter.UpdateNumber] {0}: no glyph set to show {1}",
+                          GetGameObject().Name(), static_cast<long long>(nextNumber)));
+        return;
+    }
+    const NumberData& glyphs = *_numberData;
+
+    const bool minus = nextNumber < 0;
+    const std::int64_t magnitude = NumberUtil::CurrentNumberSet(Magnitude(nextNumber)).number;
+    // Held at the largest 32-bit number rather than wrapped into a wrong one.
+    _currentNumber = static_cast<std::int32_t>(
+        std::min<std::int64_t>(magnitude, std::numeric_limits<std::int32_t>::max()));
+    _currentDisplayDigitsList.clear();
+
+    if (_numberSetterSettings && _numberSetterSettings->AutoScaleWithNumEnabled()) {
+        GetTransform().SetLocalScale(_numberSetterSettings->GetScaleWithNum(_currentNumber));
+    }
+
+    const int digitCount = NumberUtil::CurrentDigit(magnitude);
+    int shownDigits = std::min(digitCount, kMaxDigitGlyphs);
+    bool sign = minus || _showPlus;
+    const int slots = SlotCount();
+    const int needed = shownDigits + (sign ? 1 : 0);
+    if (needed > slots) {
+        // The highest digits that fit, and the sign while a digit still fits beside it.
+        sign = sign && slots >= 2;
+        shownDigits = slots - (sign ? 1 : 0);
+        Log::Warning(Format(
+            "[NumberSetter.UpdateNumber] {0}: {1} needs {2} glyph slots but the block has {3}; "
+            "showing its {4} highest digits{5}",
+            GetGameObject().Name(), static_cast<long long>(nextNumber), needed, slots, shownDigits,
+            sign ? " and the sign" : ""));
+    }
+
+    std::array<NumberData::NumberWidth, kMaxGlyphs> widths{};
+    for (int i = 0; i < shownDigits; ++i) {
+        const float power = std::pow(10.0f, static_cast<float>(digitCount - shownDigits + i));
+        const auto p = static_cast<std::int64_t>(power);
+        const auto digit = static_cast<std::int32_t>((magnitude / p) % 10);
+        MeshFilter& filter = *_meshFilters[static_cast<size_t>(i)];
+        filter.SetSharedMesh(glyphs.GetMesh(digit));
+        filter.GetGameObject().SetActive(true);
+        widths[static_cast<size_t>(i)] = glyphs.GetNumberWidth(digit);
+        _currentDisplayDigitsList.push_back(digit);
+    }
+    int placed = shownDigits;
+    if (sign) {
+        const auto symbol = minus ? NumberData::SymbolType::Minus : NumberData::SymbolType::Plus;
+        MeshFilter& filter = *_meshFilters[static_cast<size_t>(placed)];
+        filter.SetSharedMesh(glyphs.GetSymbolMesh(symbol));
+        filter.GetGameObject().SetActive(true);
+        widths[static_cast<size_t>(placed)] = glyphs.GetSymbolWidth(symbol);
+        ++placed;
+    }
+    for (size_t i = static_cast<size_t>(placed); i < _meshFilters.size(); ++i) {
+        if (_meshFilters[i]) {
+            _meshFilters[i]->GetGameObject().SetActive(false);
+        }
+    }
+
+    std::array<float, kMaxGlyphs> offsets{};
+    for (int i = 0; i < placed; ++i) {
+        const auto& width = widths[static_cast<size_t>(i)];
+        offsets[static_cast<size_t>(i)] = i == 0
+                                              ? width.upperRight
+                                              : offsets[static_cast<size_t>(i - 1)] +
+                                                    widths[static_cast<size_t>(i - 1)].upperLeft +
+                                                    width.upperRight + kGlyphGap;
+    }
+    _modelWidth = placed > 0 ? offsets[static_cast<size_t>(placed - 1)] +
+                                   widths[static_cast<size_t>(placed - 1)].upperLeft
+                             : 0.0f;
+    for (int i = 0; i < placed; ++i) {
+        _meshFilters[static_cast<size_t>(i)]->GetTransform().SetLocalPosition(
+            Vector3(_modelWidth * 0.5f - offsets[static_cast<size_t>(i)], kGlyphY, 0.0f));
+    }
+
+    SetColor(isDanger, isSpecial);
+    SetColliderSize(isDanger);
+    if (_autoGenerateFractureEnabled) {
+        SetFracture();
+    }
+}
+
+void NumberSetter::SetColliderSize(bool isDanger) {
+    if (!_boxCollider) {
+        return;
+    }
+    const float width = isDanger ? _modelWidth * kDangerColliderWidth : _modelWidth;
+    _boxCollider->SetSize(Vector3(width, kColliderHeight, kColliderDepth));
+    _boxCollider->SetCenter(Vector3(0.0f, kColliderHeight * 0.5f, _boxCollider->Center().z));
+}
+
+void NumberSetter::SetColor(bool isdanger, bool isSpecial) {
+    const auto& materials = isSpecial  ? _specialMaterials
+                            : isdanger ? _negativeMaterials
+                                       : _positiveMaterials;
+    for (const auto& renderer : _meshRenderers) {
+        if (!renderer) {
+            continue;
+        }
+        // Shared lists keep blocks batched; the tint lives in the renderer's own overrides of
+        // its first material slot, which no other renderer sees.
+        renderer->SetSharedMaterials(materials);
+        if (colorModified) {
+            MaterialPropertyBlock block;
+            renderer->GetPropertyBlock(block, 0);
+            block.SetColor(ShaderProperty::BaseColor(), baseColor);
+            block.SetColor(ShaderProperty::SideColor(), sideColor);
+            renderer->SetPropertyBlock(block, 0);
+        }
+    }
+}
+
+void NumberSetter::SetCustomColor(const Color& main, const Color& side) {
+    baseColor = main;
+    sideColor = side;
+    colorModified = true;
+    SetColor(false, false);
+}
+
+void NumberSetter::SetSpecialMaterials(std::vector<MaterialRef> materials) {
+    _specialMaterials = std::move(materials);
+}
+
+void NumberSetter::ShowOutline(OutlineType outlineType) {
+    _outlineType = outlineType;
+}
+
+void NumberSetter::DestroyFragments() {
+    for (const auto& renderer : _meshRenderers) {
+        if (!renderer) {
+            continue;
+        }
+        for (Transform* child : renderer->GetTransform().Children()) {
+            if (child->Name() == kFragmentsName) {
+                // Renamed so that a second preparation in the same frame passes over it.
+                child->GetGameObject().SetName(kDiscardedFragmentsName);
+                GetScene().Destroy(&child->GetGameObject());
+            }
+        }
+    }
+}
+
+void NumberSetter::SetFracture() {
+    if (!_fractureEnabled) {
+        return;
+    }
+    DestroyFragments();
+    _fractureObjectRigidbodies.clear();
+    if (!_numberData) {
+        Log::Error(Format("[NumberSetter.SetFracture] {0}: no glyph set", GetGameObject().Name()));
+        return;
+    }
+    const NumberData& glyphs = *_numberData;
+    for (size_t i = 0; i < _currentDisplayDigitsList.size(); ++i) {
+        MeshRenderer* slot = i < _meshRenderers.size() ? _meshRenderers[i].Get() : nullptr;
+        if (slot == nullptr) {
+            continue;
+        }
+        const TemplateRef fracture = glyphs.GetFractureMeshObject(_currentDisplayDigitsList[i]);
+        if (fracture.path.empty()) {
+            continue;
+        }
+        std::string error;
+        GameObject* fragments =
+            Templates::Instantiate(GetScene(), fracture.path, &slot->GetTransform(), &error);
+        if (fragments == nullptr) {
+            Log::Error(
+                Format("[NumberSetter.SetFracture] {0}: {1}", GetGameObject().Name(), error));
+            continue;
+        }
+        fragments->SetName(kFragmentsName);
+        Transform& root = fragments->GetTransform();
+        root.SetLocalScale(Vector3(1.0f));
+        root.SetLocalEulerAngles(Vector3(-90.0f, 0.0f, 0.0f));
+        root.SetLocalPosition(Vector3(0.0f));
+
+        MaterialPropertyBlock tint;
+        slot->GetPropertyBlock(tint, 0);
+        const std::vector<Transform*> pieces = root.Children();
+        for (Transform* piece : pieces) {
+            GameObject& object = piece->GetGameObject();
+            // Hidden before the body exists, so nothing joins the block's own body meanwhile.
+            object.SetActive(false);
+            if (auto* renderer = object.GetComponent<MeshRenderer>()) {
+                renderer->SetSharedMaterial(slot->SharedMaterial());
+                if (!tint.IsEmpty()) {
+                    renderer->SetPropertyBlock(tint, 0);
+                }
+            }
+            // Pieces made with a fitted box keep it; others get one sized to their mesh.
+            auto* box = object.GetComponent<platform::BoxCollider>();
+            if (box == nullptr) {
+                box = object.AddComponent<platform::BoxCollider>();
+                if (auto* filter = object.GetComponent<MeshFilter>();
+                    filter && filter->SharedMesh()) {
+                    const Bounds& bounds = filter->SharedMesh()->GetBounds();
+                    box->SetSize(bounds.size);
+                    box->SetCenter(bounds.center);
+                }
+            }
+            box->SetIsTrigger(false);
+            auto* body = object.AddComponent<Rigidbody>();
+            body->SetUseGravity(true);
+            body->SetIsKinematic(false);
+            body->SetMass(glyphs.fractureMass());
+            _fractureObjectRigidbodies.emplace_back(body);
+        }
+    }
+}
+
+void NumberSetter::ActiveFracture() {
+    if (!_fractureEnabled) {
+        return;
+    }
+    if (!_autoGenerateFractureEnabled) {
+        SetFracture();
+    }
+    const size_t digits = std::min(_currentDisplayDigitsList.size(), _meshRenderers.size());
+    for (size_t i = 0; i < digits; ++i) {
+        if (_meshRenderers[i]) {
+            _meshRenderers[i]->SetEnabled(false);
+        }
+    }
+    for (const auto& body : _fractureObjectRigidbodies) {
+        if (body) {
+            body->GetGameObject().SetActive(true);
+        }
+    }
+}
+
+void NumberSetter::Init(std::optional<Vector3> angle) {
+    UpdateAngleOffset(angle);
+}
+
+void NumberSetter::UpdateAngleOffset(std::optional<Vector3> angle) {
+    if (_billboard || !angle || !_angleOffset) {
+        return;
+    }
+    _angleOffset->SetLocalEulerAngles(*angle);
+}
+
+bool NumberSetter::TryGetComponentByBounds(const GameObject* target, NumberSetter*& block) {
+    block = nullptr;
+    if (target == nullptr || !target->IsAlive() || !target->CompareTag(TAG_NAME)) {
+        return false;
+    }
+    block = target->GetComponent<NumberSetter>();
+    return block != nullptr;
+}

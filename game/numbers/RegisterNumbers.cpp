@@ -1,0 +1,9 @@
+#include "game/numbers/RegisterNumbers.h"
+
+#include "game/numbers/NumberSetter.h"
+#include "platform/assets/ComponentRegistry.h"
+
+void RegisterNumberComponents() {
+    auto& registry = platform::ComponentRegistry::Instance();
+    registry.Register<NumberSetter>("NumberSetter");
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the number blocks' components with the component registry.
+void RegisterNumberComponents();
