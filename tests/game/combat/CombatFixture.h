@@ -33,7 +33,14 @@ using json = nlohmann::json;
 // owners tick the enemy and fire bullets from their fixed step.
 struct FixedDriver : Component {
     std::function<void()> onFixed;
+    // Runs in the next fixed step only.
+    std::function<void()> once;
     void FixedUpdate() override {
+        if (once) {
+            auto f = std::move(once);
+            once = nullptr;
+            f();
+        }
         if (onFixed) {
             onFixed();
         }
