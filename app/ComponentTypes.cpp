@@ -4,6 +4,7 @@
 #include "game/flow/Main.h"
 #include "game/flow/SampleLevel.h"
 #include "game/flow/UIManager.h"
+#include "game/combat/RegisterCombat.h"
 #include "game/numbers/RegisterNumbers.h"
 #include "game/player/RegisterPlayer.h"
 #include "platform/assets/ComponentRegistry.h"
@@ -28,6 +29,7 @@ void RegisterAllComponents() {
     auto& registry = platform::ComponentRegistry::Instance();
     RegisterPlayerComponents();
     RegisterNumberComponents();
+    RegisterCombatComponents();
     registry.Register<Main>("Main");
     registry.Register<LevelManager>("LevelManager");
     registry.Register<SampleLevel>("SampleLevel");

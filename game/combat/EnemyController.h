@@ -1,0 +1,85 @@
+#pragma once
+// The level's enemy: a number block whose number is its hit points. It walks straight at a
+// target while moving, loses each bullet's number and shatters when too little would remain.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "game/combat/EnemySettings.h"
+#include "game/numbers/NumberSetter.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
+#include "platform/core/Component.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "toolkit/core/EnumMembers.h"
+#include "toolkit/core/StateMachine.h"
+
+namespace Game {
+enum class EnemyState : std::int32_t { None = 0, Moving = 1, Dead = 2 };
+}
+
+namespace Utilities {
+template <>
+struct EnumMembers<Game::EnemyState> {
+    static constexpr std::array<EnumMember<Game::EnemyState>, 3> members{
+        {{Game::EnemyState::None, "None"},
+         {Game::EnemyState::Moving, "Moving"},
+         {Game::EnemyState::Dead, "Dead"}}};
+};
+}  // namespace Utilities
+
+namespace Game {
+
+class EnemyController : public platform::Component {
+  public:
+    static constexpr const char* ENEMY_TRIGGER_BOUNDS_TAG = "EnemyNumber";
+
+    // Takes its hit points from the block, stands at the offset plus its template position and
+    // starts walking.
+    void BeginMove(const platform::Vector3& worldOffsetFrom);
+    void ManualUpdate();
+    void ManualFixedUpdate(const platform::Vector3& targetPosition);
+    void AddDamage(std::int32_t point);
+    void SetReceiveDamageEnabled(bool flag) { _receiveDamageEnabled = flag; }
+    void Dead();
+
+    bool IsDead() const;
+    EnemyState CurrentState() const;
+    std::int32_t CurrentNumber() const;
+    std::int32_t CurrentHitPoint() const { return _currentHitPoint; }
+    float CurrentSpeed() const { return _currentSpeed; }
+    platform::Transform* PawnTransform() const;
+    platform::BoxCollider* PawnCollider() const;
+    NumberSetter* Number() const { return _numberSetter.Get(); }
+    bool CanAddDamage() const { return _receiveDamageEnabled; }
+
+    // The enemy an object tagged "EnemyNumber" belongs to, looked up among its ancestors only.
+    static bool TryGetComponentByNumberObj(const platform::GameObject* obj,
+                                           EnemyController*& enemy);
+
+    void Awake() override;
+
+    static void Describe(platform::Fields<EnemyController>& f) {
+        f.Field("_numberSetter", &EnemyController::_numberSetter)
+            .Field("_numberRigidbody", &EnemyController::_numberRigidbody)
+            .Field("_enemySettings", &EnemyController::_enemySettings);
+    }
+
+  private:
+    void MoveTo(const platform::Vector3& target);
+    void ChangeState(EnemyState newState);
+
+    platform::Ref<NumberSetter> _numberSetter;
+    platform::Ref<platform::Rigidbody> _numberRigidbody;
+    platform::SettingsRef<EnemySettings> _enemySettings;
+
+    float _currentSpeed = 0.0f;
+    std::unique_ptr<Utilities::StateMachine<EnemyState>> _enemyStateMachine;
+    bool _receiveDamageEnabled = false;
+    std::int32_t _currentHitPoint = 0;
+    platform::Vector3 _initialLocalPosition{0.0f};
+};
+
+}  // namespace Game

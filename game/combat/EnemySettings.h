@@ -1,0 +1,19 @@
+#pragma once
+#include "platform/assets/Fields.h"
+
+namespace Game {
+
+// How fast the enemy walks, as a distance per fixed tick.
+class EnemySettings {
+  public:
+    float DefaultMoveSpeed() const { return _defaultMoveSpeed; }
+
+    static void Describe(platform::Fields<EnemySettings>& f) {
+        f.Field("_defaultMoveSpeed", &EnemySettings::_defaultMoveSpeed);
+    }
+
+  private:
+    float _defaultMoveSpeed = 0.01666f;
+};
+
+}  // namespace Game
