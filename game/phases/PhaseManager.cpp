@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/flow/UIManager.h"
+#include "game/phases/PhaseControllerCollecting.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Log.h"
 
@@ -10,13 +11,18 @@ namespace Game {
 
 void PhaseManager::Initialize(PlayerController* playerController,
                               EnemyController* /*enemyController*/, UIManager* uiManager,
-                              platform::GameObject* /*obstaclesRootObj*/) {
+                              platform::GameObject* obstaclesRootObj) {
     _phaseControllers.clear();
     for (PhaseController* phase : GetGameObject().GetComponentsInChildren<PhaseController>()) {
         _phaseControllers.emplace_back(phase);
     }
+    // Each kind takes what it needs of the level.
     for (const auto& phase : _phaseControllers) {
-        phase->Initialize(uiManager, playerController);
+        if (auto* collecting = dynamic_cast<PhaseControllerCollecting*>(phase.Get())) {
+            collecting->Initialize(uiManager, playerController, obstaclesRootObj);
+        } else {
+            phase->Initialize(uiManager, playerController);
+        }
     }
     if (_phaseControllers.empty()) {
         // Nothing could be current; staying uninitialised keeps every tick harmless.

@@ -1,6 +1,7 @@
 #include "game/phases/RegisterPhases.h"
 
 #include "game/phases/PhaseController.h"
+#include "game/phases/PhaseControllerCollecting.h"
 #include "game/phases/PhaseManager.h"
 #include "platform/assets/ComponentRegistry.h"
 
@@ -8,4 +9,5 @@ void RegisterPhaseComponents() {
     auto& registry = platform::ComponentRegistry::Instance();
     registry.Register<Game::PhaseManager>("PhaseManager");
     registry.Register<Game::PhaseController>("PhaseController");
+    registry.Register<Game::PhaseControllerCollecting>("PhaseControllerCollecting");
 }
