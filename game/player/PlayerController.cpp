@@ -6,10 +6,12 @@
 #include <utility>
 
 #include "game/combat/EnemyController.h"
+#include "game/combat/NumberBullet.h"
 #include "game/numbers/NumberSetter.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "toolkit/geometry/TransformUtilities.h"
 
 namespace Game {
 
@@ -140,6 +142,103 @@ void PlayerController::ManualFixedUpdate() {
         hole->WorldPosition() +
         platform::Vector3(0.0f, 0.0f, 1.0f) * (hole->CurrentScale() * 0.5f) +
         platform::Vector3(0.0f, 0.0f, _failedBoundsDistanceFromHole));
+}
+
+void PlayerController::EnterAttackingPhase() {
+    if (Utilities::CollisionEventHandlersBroadcast* bounds =
+            _failedTriggerBoundsEventHandlersBroadcast.Get()) {
+        bounds->GetGameObject().SetActive(true);
+    }
+    if (Hole::HoleController* hole = _holeController.Get()) {
+        hole->Stop();
+    }
+}
+
+void PlayerController::TryShoot(EnemyController* enemyController) {
+    if (_shootNumberIntervalTimer) {
+        _shootNumberIntervalTimer->ManualFixedUpdate();
+        if (!_shootNumberIntervalTimer->IsCompleted()) {
+            return;
+        }
+    }
+    if (enemyController == nullptr) {
+        Log::Error("[PlayerController.TryShoot] " + Name() + ": no enemy to shoot at");
+        return;
+    }
+    ShootNumber(enemyController->PawnTransform(), enemyController->PawnCollider());
+}
+
+void PlayerController::ShootNumber(platform::Transform* targetTransform,
+                                   platform::BoxCollider* targetCollider) {
+    if (_shootNumberIntervalTimer) {
+        _shootNumberIntervalTimer->Stop();
+    }
+    _shootNumberIntervalTimer.emplace(Settings().ShootNumberInterval());
+    _shootNumberIntervalTimer->Start();
+    if (Hole::HoleController* hole = _holeController.Get()) {
+        hole->BeginShootScaleAnimation(_currentLevel);
+    }
+    platform::GameObject* dest = _bulletRootSyncDestObj.Get();
+    if (dest != nullptr) {
+        if (platform::GameObject* source = _bulletRootSyncSourceObj.Get()) {
+            dest->GetTransform().SetPosition(source->GetTransform().Position());
+        }
+    }
+    if (_numberBulletTemplate.path.empty()) {
+        Log::Error("[PlayerController.ShootNumber] " + Name() + " has no bullet template");
+        return;
+    }
+    std::string error;
+    platform::GameObject* built =
+        platform::Templates::Instantiate(GetScene(), _numberBulletTemplate.path,
+                                         dest != nullptr ? &dest->GetTransform() : nullptr, &error);
+    NumberBullet* bullet = built != nullptr ? built->GetComponent<NumberBullet>() : nullptr;
+    if (bullet == nullptr) {
+        Log::Error(
+            "[PlayerController.ShootNumber] " + Name() + ": " +
+            (built == nullptr ? error : _numberBulletTemplate.path + " has no NumberBullet"));
+        if (built != nullptr) {
+            GetScene().DestroyImmediate(built);
+        }
+        return;
+    }
+    _numberBullets.emplace_back(bullet);
+    if (dest != nullptr) {
+        Utilities::TransformUtilities::AddLocalIdentity(&built->GetTransform(),
+                                                        &dest->GetTransform());
+    }
+    bullet->Shoot(_currentScore, targetTransform, targetCollider);
+    platform::Ref<NumberBullet> shot(bullet);
+    bullet->OnHitEnemy.Add(
+        [this, shot](platform::Vector3 position) { OnBulletHitEnemy(shot.Get(), position); }, this);
+}
+
+void PlayerController::OnBulletHitEnemy(NumberBullet* bullet,
+                                        const platform::Vector3& hitPosition) {
+    std::erase_if(_numberBullets, [bullet](const platform::Ref<NumberBullet>& b) {
+        return b.Get() == nullptr || b.Get() == bullet;
+    });
+    if (Settings().HitBulletCameraShakeEnabled()) {
+        const Hole::HoleController* hole = _holeController.Get();
+        if (platform::ImpulseSource* impulse =
+                hole != nullptr ? hole->VirtualCameraForwardImpulseSource() : nullptr) {
+            impulse->GenerateImpulse();
+        }
+    }
+    if (Utilities::ParticleController* particle =
+            _hitParticlePool ? _hitParticlePool->PickObject() : nullptr) {
+        particle->GetTransform().SetPosition(hitPosition);
+        particle->Play();
+    }
+}
+
+void PlayerController::ExitAttackingPhase() {
+    for (auto it = _numberBullets.rbegin(); it != _numberBullets.rend(); ++it) {
+        if (NumberBullet* bullet = it->Get()) {
+            GetScene().Destroy(&bullet->GetGameObject());
+        }
+    }
+    _numberBullets.clear();
 }
 
 void PlayerController::CheckMove(const Utilities::InputController& inputController) {
@@ -295,6 +394,11 @@ void PlayerController::Unsubscribe() {
 
 void PlayerController::OnDestroy() {
     Unsubscribe();
+    for (const auto& shot : _numberBullets) {
+        if (NumberBullet* bullet = shot.Get()) {
+            bullet->OnHitEnemy.RemoveOwner(this);
+        }
+    }
 }
 
 }  // namespace Game

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "game/player/HoleController.h"
 #include "game/player/PlayerSettings.h"
@@ -15,12 +17,16 @@
 #include "platform/physics/Collider.h"
 #include "platform/ui/Text.h"
 #include "toolkit/core/ObjectPool.h"
+#include "toolkit/core/Timer.h"
 #include "toolkit/effects/BubbleTooltip.h"
 #include "toolkit/effects/ParticleController.h"
 #include "toolkit/input/CollisionEventHandlersBroadcast.h"
 #include "toolkit/input/InputController.h"
 
 namespace Game {
+
+class EnemyController;
+class NumberBullet;
 
 // The player: steers the hole from the drag, turns every number block the hole swallows into
 // score, levels up along the growth curve of its settings and grows the hole with each level.
@@ -34,6 +40,13 @@ class PlayerController : public platform::Component {
     void EnterCollectingPhase();
     // Keeps the failed-bounds volume in front of the hole.
     void ManualFixedUpdate();
+    // Shows the failed-bounds volume and stops the hole.
+    void EnterAttackingPhase();
+    // Fires the whole score at the enemy when the shooting interval allows.
+    void TryShoot(EnemyController* enemyController);
+    // Destroys every bullet still in flight.
+    void ExitAttackingPhase();
+    const std::vector<platform::Ref<NumberBullet>>& NumberBullets() const { return _numberBullets; }
     // A drag beyond the threshold moves the hole at constant speed in its direction; anything
     // else stops it.
     void CheckMove(const Utilities::InputController& inputController);
@@ -101,6 +114,8 @@ class PlayerController : public platform::Component {
     void UpdateScoreView(std::int32_t score);
     void OnFailedTriggerBoundsTriggerEnterHandler(platform::Collider* other,
                                                   platform::Collider* self);
+    void ShootNumber(platform::Transform* targetTransform, platform::BoxCollider* targetCollider);
+    void OnBulletHitEnemy(NumberBullet* bullet, const platform::Vector3& hitPosition);
     void Unsubscribe();
     // The assigned settings, or the defaults after one error line.
     const PlayerSettings& Settings();
@@ -135,10 +150,12 @@ class PlayerController : public platform::Component {
     bool _isFailed = false;
     std::int32_t _currentScore = 0;
     std::int32_t _currentLevel = 1;
+    std::optional<Utilities::Timer> _shootNumberIntervalTimer;
     std::unique_ptr<Utilities::ObjectPool<Utilities::ParticleController>> _hitParticlePool;
     std::unique_ptr<Utilities::ObjectPool<Utilities::BubbleTooltip>>
         _gettingNumberBubbleTooltipPool;
     std::unique_ptr<Utilities::ObjectPool<Utilities::BubbleTooltip>> _levelUpBubbleTooltipPool;
+    std::vector<platform::Ref<NumberBullet>> _numberBullets;
     platform::Ref<platform::GameObject> _hitParticleOriginal;
     platform::Ref<platform::GameObject> _gettingNumberBubbleTooltipOriginal;
     platform::Ref<platform::GameObject> _levelUpBubbleTooltipOriginal;
