@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "game/flow/UIManager.h"
+#include "game/phases/PhaseControllerAttacking.h"
 #include "game/phases/PhaseControllerCollecting.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Log.h"
 
 namespace Game {
 
-void PhaseManager::Initialize(PlayerController* playerController,
-                              EnemyController* /*enemyController*/, UIManager* uiManager,
-                              platform::GameObject* obstaclesRootObj) {
+void PhaseManager::Initialize(PlayerController* playerController, EnemyController* enemyController,
+                              UIManager* uiManager, platform::GameObject* obstaclesRootObj) {
     _phaseControllers.clear();
     for (PhaseController* phase : GetGameObject().GetComponentsInChildren<PhaseController>()) {
         _phaseControllers.emplace_back(phase);
@@ -20,6 +20,8 @@ void PhaseManager::Initialize(PlayerController* playerController,
     for (const auto& phase : _phaseControllers) {
         if (auto* collecting = dynamic_cast<PhaseControllerCollecting*>(phase.Get())) {
             collecting->Initialize(uiManager, playerController, obstaclesRootObj);
+        } else if (auto* attacking = dynamic_cast<PhaseControllerAttacking*>(phase.Get())) {
+            attacking->Initialize(uiManager, playerController, enemyController);
         } else {
             phase->Initialize(uiManager, playerController);
         }

@@ -1,6 +1,7 @@
 #include "game/phases/RegisterPhases.h"
 
 #include "game/phases/PhaseController.h"
+#include "game/phases/PhaseControllerAttacking.h"
 #include "game/phases/PhaseControllerCollecting.h"
 #include "game/phases/PhaseManager.h"
 #include "platform/assets/ComponentRegistry.h"
@@ -10,4 +11,5 @@ void RegisterPhaseComponents() {
     registry.Register<Game::PhaseManager>("PhaseManager");
     registry.Register<Game::PhaseController>("PhaseController");
     registry.Register<Game::PhaseControllerCollecting>("PhaseControllerCollecting");
+    registry.Register<Game::PhaseControllerAttacking>("PhaseControllerAttacking");
 }
