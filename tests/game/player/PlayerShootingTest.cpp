@@ -126,6 +126,20 @@ TEST_F(PlayerShooting, ExitDestroysEveryBulletInFlight) {
     }
 }
 
+TEST_F(PlayerShooting, AHitDropsTheBulletFromTheListAndPlaysAnEffectThere) {
+    Swallow(4);
+    player->TryShoot(enemy);
+    ASSERT_EQ(player->NumberBullets().size(), 1u);
+    Game::NumberBullet* bullet = player->NumberBullets()[0].Get();
+    const Vector3 hit(1.0f, 2.0f, 30.0f);
+    bullet->OnHitEnemy.Raise(hit);
+    EXPECT_TRUE(player->NumberBullets().empty());
+    Utilities::ParticleController* effect = player->HitParticlePool()->PoolObjects()[0].Get();
+    EXPECT_EQ(effect->GetTransform().Position(), hit);
+    EXPECT_TRUE(effect->IsPlaying());
+    EXPECT_FALSE(player->HitParticlePool()->PoolObjects()[1]->IsPlaying());
+}
+
 TEST_F(PlayerShooting, FailedBoundsSitHalfTheHoleAndTheDistanceInFront) {
     player->ManualFixedUpdate();
     const Vector3 hole = player->WorldPosition();
