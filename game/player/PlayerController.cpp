@@ -110,6 +110,16 @@ void PlayerController::Initialize(platform::Transform* obstacleObjectsRoot) {
         _reportedMissingHole = true;
         Log::Error("[PlayerController.Initialize] " + Name() + " has no hole controller");
     }
+    // A second set-up replaces the pools rather than piling copies up.
+    if (_hitParticlePool) {
+        _hitParticlePool->DestroyPool();
+    }
+    if (_gettingNumberBubbleTooltipPool) {
+        _gettingNumberBubbleTooltipPool->DestroyPool();
+    }
+    if (_levelUpBubbleTooltipPool) {
+        _levelUpBubbleTooltipPool->DestroyPool();
+    }
     _hitParticlePool =
         MakePool<Utilities::ParticleController>(_hitParticleControllerTemplate, _hitParticlePoolNum,
                                                 _hitParticleRoot.Get(), _hitParticleOriginal, {});

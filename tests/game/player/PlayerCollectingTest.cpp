@@ -174,6 +174,19 @@ TEST_F(PlayerCollecting, InitializeStartsAtScoreZeroWithHiddenPopups) {
     EXPECT_EQ(player->AttackingPhaseCamera(), player->HoleControllerOf()->VirtualCameraForward());
 }
 
+TEST_F(PlayerCollecting, ASecondSetUpReplacesThePoolsAndResetsTheScoreButNotTheLevel) {
+    Build();
+    Swallow(2);
+    ASSERT_EQ(player->CurrentLevel(), 5);
+    player->Initialize(&obstacles->GetTransform());
+    Tick();
+    EXPECT_EQ(player->CurrentScore(), 0);
+    EXPECT_EQ(player->CurrentLevel(), 5);
+    // Each popup pool keeps its root and its hidden original, once.
+    EXPECT_EQ(scene.Find("Player/Popups")->GetTransform().ChildCount(), 4);
+    EXPECT_EQ(player->GettingNumberBubbleTooltipPool()->PoolObjects().size(), 10u);
+}
+
 TEST_F(PlayerCollecting, TwoOnesPulseOnceThenLevelUpFourTimesWithOnePopupAndOneGrowth) {
     Build();
     LogCapture log;
