@@ -1,9 +1,11 @@
 #include "game/player/RegisterPlayer.h"
 
 #include "game/player/HoleController.h"
+#include "game/player/PlayerController.h"
 #include "platform/assets/ComponentRegistry.h"
 
 void RegisterPlayerComponents() {
     auto& registry = platform::ComponentRegistry::Instance();
     registry.Register<Hole::HoleController>("HoleController");
+    registry.Register<Game::PlayerController>("PlayerController");
 }

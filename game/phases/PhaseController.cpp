@@ -1,0 +1,39 @@
+#include "game/phases/PhaseController.h"
+
+#include <string>
+
+#include "game/flow/UIManager.h"
+#include "game/player/PlayerController.h"
+#include "platform/core/Log.h"
+
+namespace Game {
+
+void PhaseController::Initialize(UIManager* uiManager, PlayerController* playerController) {
+    _uiManager = uiManager;
+    _playerController = playerController;
+}
+
+void PhaseController::ManualFixedUpdate(Utilities::InputController& /*inputController*/,
+                                        PlayerController* /*playerController*/) {}
+
+void PhaseController::EnterPhase() {
+    SetCameraPriority(100, "EnterPhase");
+}
+
+void PhaseController::ExitPhase(int cameraPriority) {
+    SetCameraPriority(cameraPriority, "ExitPhase");
+}
+
+void PhaseController::SetCameraPriority(int priority, const char* operation) {
+    if (platform::VirtualCamera* camera = _phaseCamera.Get()) {
+        camera->SetPriority(priority);
+        return;
+    }
+    if (!_reportedMissingCamera) {
+        _reportedMissingCamera = true;
+        platform::Log::Warning(std::string("[PhaseController.") + operation + "] phase " +
+                               GetGameObject().Name() + " has no phase camera");
+    }
+}
+
+}  // namespace Game

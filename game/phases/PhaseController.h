@@ -1,0 +1,51 @@
+#pragma once
+#include "game/phases/PhaseType.h"
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/core/Component.h"
+#include "toolkit/input/InputController.h"
+
+class UIManager;
+
+namespace Game {
+
+class PlayerController;
+
+// The base of every phase of a level: it owns the phase's camera and answers the manager's
+// calls. The manager ticks it; it gets no platform ticks of its own.
+class PhaseController : public platform::Component {
+  public:
+    virtual bool IsEnd() const { return false; }
+    virtual void Initialize(UIManager* uiManager, PlayerController* playerController);
+    virtual void ManualUpdate() {}
+    virtual void ManualFixedUpdate(Utilities::InputController& inputController,
+                                   PlayerController* playerController);
+    // Makes the phase's camera the live one.
+    virtual void EnterPhase();
+    virtual void ExitPhase(int cameraPriority);
+
+    PhaseType Type() const { return _phaseType; }
+    platform::VirtualCamera* PhaseCamera() const { return _phaseCamera.Get(); }
+    UIManager* UIManagerOf() const { return _uiManager.Get(); }
+    PlayerController* PlayerControllerOf() const { return _playerController.Get(); }
+
+    static void Describe(platform::Fields<PhaseController>& f) {
+        f.Field("_phaseCamera", &PhaseController::_phaseCamera)
+            .Field("_phaseType", &PhaseController::_phaseType);
+    }
+
+  protected:
+    // Logs once per phase when there is no camera to raise or lower.
+    void SetCameraPriority(int priority, const char* operation);
+
+    platform::Ref<platform::VirtualCamera> _phaseCamera;
+    PhaseType _phaseType = PhaseType::Collecting;
+    platform::Ref<UIManager> _uiManager;
+    platform::Ref<PlayerController> _playerController;
+
+  private:
+    bool _reportedMissingCamera = false;
+};
+
+}  // namespace Game

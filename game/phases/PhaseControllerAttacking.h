@@ -1,0 +1,48 @@
+#pragma once
+#include <optional>
+
+#include "game/phases/AttackingPhaseSettings.h"
+#include "game/phases/PhaseController.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
+#include "toolkit/core/Timer.h"
+
+namespace Game {
+
+class EnemyController;
+
+// The last phase: the enemy walks at the hole, and after a short input lock a held finger
+// fires the score at it. It ends when the enemy is dead.
+class PhaseControllerAttacking : public PhaseController {
+  public:
+    using PhaseController::Initialize;
+    // Hides the enemy and the hold-to-shoot hint until the phase begins.
+    void Initialize(UIManager* uiManager, PlayerController* playerController,
+                    EnemyController* enemyController);
+    bool IsEnd() const override;
+    void EnterPhase() override;
+    void ManualUpdate() override;
+    void ManualFixedUpdate(Utilities::InputController& inputController,
+                           PlayerController* playerController) override;
+    // The forward camera stays live through the result, whatever is passed.
+    void ExitPhase(int cameraPriority) override;
+
+    bool IsLockInput() const { return _lockInputTimer.has_value(); }
+    EnemyController* CurrentTargetEnemy() const;
+
+    static void Describe(platform::Fields<PhaseControllerAttacking>& f) {
+        f.Field("_phaseCamera", &PhaseControllerAttacking::_phaseCamera)
+            .Field("_attackingPhaseSettings", &PhaseControllerAttacking::_attackingPhaseSettings);
+    }
+
+  private:
+    const AttackingPhaseSettings& Settings();
+
+    platform::Ref<EnemyController> _enemyController;
+    platform::SettingsRef<AttackingPhaseSettings> _attackingPhaseSettings;
+    std::optional<Utilities::Timer> _lockInputTimer;
+    bool _reportedMissingSettings = false;
+};
+
+}  // namespace Game

@@ -1,0 +1,113 @@
+#include "game/phases/PhaseControllerCollecting.h"
+
+#include <cmath>
+
+#include "game/flow/UIManager.h"
+#include "game/player/PlayerController.h"
+#include "platform/core/Log.h"
+
+namespace Game {
+
+using platform::Log;
+
+const CollectingPhaseSettings& PhaseControllerCollecting::Settings() {
+    if (_collectingPhaseSettings) {
+        return *_collectingPhaseSettings;
+    }
+    if (!_reportedMissingSettings) {
+        _reportedMissingSettings = true;
+        Log::Error("[PhaseControllerCollecting.Settings] " + Name() +
+                   " has no collecting phase settings; using the defaults");
+    }
+    static const CollectingPhaseSettings defaults;
+    return defaults;
+}
+
+void PhaseControllerCollecting::Initialize(UIManager* uiManager, PlayerController* playerController,
+                                           platform::GameObject* obstaclesRootObj) {
+    PhaseController::Initialize(uiManager, playerController);
+    if (playerController != nullptr) {
+        _phaseCamera = playerController->CollectingPhaseCamera();
+    }
+    _obstaclesRootObj = obstaclesRootObj;
+    _phaseType = PhaseType::Collecting;
+}
+
+bool PhaseControllerCollecting::IsEnd() const {
+    return _phaseTimer && _phaseTimer->IsCompleted();
+}
+
+void PhaseControllerCollecting::EnterPhase() {
+    PhaseController::EnterPhase();
+    if (PlayerController* player = _playerController.Get()) {
+        player->EnterCollectingPhase();
+    }
+    _phaseTimer.emplace(Settings().PhaseDuration());
+    _phaseTimer->Start();
+    if (UIManager* ui = _uiManager.Get()) {
+        ui->ShowCountdown();
+    }
+    platform::VirtualCamera* camera = _phaseCamera.Get();
+    _cameraFollowBody = camera != nullptr
+                            ? camera->GetGameObject().GetComponent<platform::CameraFollowOffset>()
+                            : nullptr;
+    _initialFollowOffset =
+        _cameraFollowBody ? _cameraFollowBody->FollowOffset() : platform::Vector3(0.0f);
+    _cameraOffsetChaser.emplace(platform::Vector3(0.0f), 0.005f, platform::Vector3(0.0f));
+    _cameraOffsetChaser->Sync(_initialFollowOffset);
+}
+
+void PhaseControllerCollecting::ManualFixedUpdate(Utilities::InputController& inputController,
+                                                  PlayerController* playerController) {
+    if (!_phaseTimer) {
+        return;
+    }
+    _phaseTimer->ManualFixedUpdate();
+    if (playerController == nullptr) {
+        return;
+    }
+    playerController->ManualFixedUpdate();
+    playerController->CheckMove(inputController);
+    const CollectingPhaseSettings& settings = Settings();
+    const float factor = settings.CameraOffsetRateBase() + settings.CameraOffsetRateWithScale() *
+                                                               playerController->CurrentHoleScale();
+    _cameraOffsetChaser->SetTargetValue(_initialFollowOffset * factor);
+    _cameraOffsetChaser->SetDeltaMultiplier(settings.CameraOffsetChaserMultiplier());
+    _cameraOffsetChaser->Update();
+    if (platform::CameraFollowOffset* body = _cameraFollowBody.Get()) {
+        body->SetFollowOffset(_cameraOffsetChaser->GetCurrentValue());
+    }
+}
+
+void PhaseControllerCollecting::ExitPhase(int /*cameraPriority*/) {
+    PhaseController::ExitPhase(1);
+    if (platform::GameObject* obstacles = _obstaclesRootObj.Get()) {
+        obstacles->SetActive(false);
+    }
+    if (UIManager* ui = _uiManager.Get()) {
+        ui->HideCountdown();
+    }
+}
+
+std::string PhaseControllerCollecting::RemainingTimeText(float timeLeft) {
+    const float remaining = timeLeft + 1.0f;
+    const int minutes = static_cast<int>(std::floor(remaining / 60.0f));
+    const int seconds = static_cast<int>(std::floor(std::fmod(remaining, 60.0f)));
+    std::string secondsText = std::to_string(seconds);
+    if (secondsText.size() < 2) {
+        secondsText.insert(0, 2 - secondsText.size(), '0');
+    }
+    return std::to_string(minutes) + ":" + secondsText;
+}
+
+void PhaseControllerCollecting::UpdateRemainingTimeView() {
+    if (!_phaseTimer) {
+        return;
+    }
+    if (UIManager* ui = _uiManager.Get()) {
+        ui->SetCountdownText(
+            RemainingTimeText(_phaseTimer->Duration() - _phaseTimer->ElapsedTime()));
+    }
+}
+
+}  // namespace Game

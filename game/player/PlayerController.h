@@ -1,0 +1,169 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "game/player/HoleController.h"
+#include "game/player/PlayerSettings.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Fields.h"
+#include "platform/assets/MathCodecs.h"
+#include "platform/assets/RefCodec.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/Text.h"
+#include "toolkit/core/ObjectPool.h"
+#include "toolkit/core/Timer.h"
+#include "toolkit/effects/BubbleTooltip.h"
+#include "toolkit/effects/ParticleController.h"
+#include "toolkit/input/CollisionEventHandlersBroadcast.h"
+#include "toolkit/input/InputController.h"
+
+namespace Game {
+
+class EnemyController;
+class NumberBullet;
+
+// The player: steers the hole from the drag, turns every number block the hole swallows into
+// score, levels up along the growth curve of its settings and grows the hole with each level.
+// Its owner (the level, through the phases) drives it; it gets no platform ticks of its own.
+class PlayerController : public platform::Component {
+  public:
+    // One-time set-up for a level: failed-bounds and sweep handlers, the hole, the pools,
+    // score 0. The level is kept.
+    void Initialize(platform::Transform* obstacleObjectsRoot);
+    // Hides the failed-bounds volume.
+    void EnterCollectingPhase();
+    // Keeps the failed-bounds volume in front of the hole.
+    void ManualFixedUpdate();
+    // Shows the failed-bounds volume and stops the hole.
+    void EnterAttackingPhase();
+    // Fires the whole score at the enemy when the shooting interval allows.
+    void TryShoot(EnemyController* enemyController);
+    // Destroys every bullet still in flight.
+    void ExitAttackingPhase();
+    const std::vector<platform::Ref<NumberBullet>>& NumberBullets() const { return _numberBullets; }
+    // A drag beyond the threshold moves the hole at constant speed in its direction; anything
+    // else stops it.
+    void CheckMove(const Utilities::InputController& inputController);
+
+    platform::Vector3 WorldPosition() const;
+    bool IsFailed() const { return _isFailed; }
+    std::int32_t CurrentLevel() const { return _currentLevel; }
+    std::int32_t CurrentScore() const { return _currentScore; }
+    float CurrentHoleScale() const;
+    platform::Transform* LookTarget() const;
+    platform::VirtualCamera* CollectingPhaseCamera() const;
+    platform::VirtualCamera* AttackingPhaseCamera() const;
+    platform::Vector3 FailedBoundsPosition() const;
+    Hole::HoleController* HoleControllerOf() const { return _holeController.Get(); }
+
+    Utilities::ObjectPool<Utilities::BubbleTooltip>* GettingNumberBubbleTooltipPool() const {
+        return _gettingNumberBubbleTooltipPool.get();
+    }
+    Utilities::ObjectPool<Utilities::BubbleTooltip>* LevelUpBubbleTooltipPool() const {
+        return _levelUpBubbleTooltipPool.get();
+    }
+    Utilities::ObjectPool<Utilities::ParticleController>* HitParticlePool() const {
+        return _hitParticlePool.get();
+    }
+
+    // What the authoring tool runs after a change of the component's fields.
+    void OnSettingsEdited() { UpdateScoreView(_debugInitialScore); }
+
+    void OnDestroy() override;
+
+    static void Describe(platform::Fields<PlayerController>& f) {
+        f.Field("_holeController", &PlayerController::_holeController)
+            .Field("_bulletRootSyncSourceObj", &PlayerController::_bulletRootSyncSourceObj)
+            .Field("_bulletRootSyncDestObj", &PlayerController::_bulletRootSyncDestObj)
+            .Field("_failedTriggerBoundsEventHandlersBroadcast",
+                   &PlayerController::_failedTriggerBoundsEventHandlersBroadcast)
+            .Field("_numberBulletTemplate", &PlayerController::_numberBulletTemplate)
+            .Field("_scoreBg", &PlayerController::_scoreBg)
+            .Field("_scoreText", &PlayerController::_scoreText)
+            .Field("_playerSettings", &PlayerController::_playerSettings)
+            .Field("_recognizedInputThreshold", &PlayerController::_recognizedInputThreshold)
+            .Field("_failedBoundsDistanceFromHole",
+                   &PlayerController::_failedBoundsDistanceFromHole)
+            .Field("_hitParticleControllerTemplate",
+                   &PlayerController::_hitParticleControllerTemplate)
+            .Field("_hitParticleRoot", &PlayerController::_hitParticleRoot)
+            .Field("_hitParticlePoolNum", &PlayerController::_hitParticlePoolNum)
+            .Field("_gettingNumberBubbleTooltipTemplate",
+                   &PlayerController::_gettingNumberBubbleTooltipTemplate)
+            .Field("_gettingNumberBubbleTooltipRoot",
+                   &PlayerController::_gettingNumberBubbleTooltipRoot)
+            .Field("_gettingNumberBubbleTooltipPoolNum",
+                   &PlayerController::_gettingNumberBubbleTooltipPoolNum)
+            .Field("_levelUpBubbleTooltipTemplate",
+                   &PlayerController::_levelUpBubbleTooltipTemplate)
+            .Field("_levelUpBubbleTooltipRoot", &PlayerController::_levelUpBubbleTooltipRoot)
+            .Field("_levelUpBubbleTooltipPoolNum", &PlayerController::_levelUpBubbleTooltipPoolNum)
+            .Field("_debugInitialScore", &PlayerController::_debugInitialScore);
+    }
+
+  private:
+    void OnSweepHandler(platform::Collider* other);
+    void SweepNumber(std::int32_t number);
+    void LevelUp();
+    void UpdateScoreView(std::int32_t score);
+    void OnFailedTriggerBoundsTriggerEnterHandler(platform::Collider* other,
+                                                  platform::Collider* self);
+    void ShootNumber(platform::Transform* targetTransform, platform::BoxCollider* targetCollider);
+    void OnBulletHitEnemy(NumberBullet* bullet, const platform::Vector3& hitPosition);
+    void Unsubscribe();
+    // The assigned settings, or the defaults after one error line.
+    const PlayerSettings& Settings();
+    // A pool of copies of the template, its original kept inactive under the root.
+    template <class T>
+    std::unique_ptr<Utilities::ObjectPool<T>> MakePool(
+        const platform::TemplateRef& templateRef, int poolNum, platform::Transform* root,
+        platform::Ref<platform::GameObject>& original,
+        typename Utilities::ObjectPool<T>::CreatedCallback onCreated);
+
+    platform::Ref<Hole::HoleController> _holeController;
+    platform::Ref<platform::GameObject> _bulletRootSyncSourceObj;
+    platform::Ref<platform::GameObject> _bulletRootSyncDestObj;
+    platform::Ref<Utilities::CollisionEventHandlersBroadcast>
+        _failedTriggerBoundsEventHandlersBroadcast;
+    platform::TemplateRef _numberBulletTemplate;
+    platform::Ref<platform::GameObject> _scoreBg;
+    platform::Ref<platform::Text> _scoreText;
+    platform::SettingsRef<PlayerSettings> _playerSettings;
+    float _recognizedInputThreshold = 1.0f;
+    float _failedBoundsDistanceFromHole = 1.0f;
+    platform::TemplateRef _hitParticleControllerTemplate;
+    platform::Ref<platform::Transform> _hitParticleRoot;
+    std::int32_t _hitParticlePoolNum = 10;
+    platform::TemplateRef _gettingNumberBubbleTooltipTemplate;
+    platform::Ref<platform::Transform> _gettingNumberBubbleTooltipRoot;
+    std::int32_t _gettingNumberBubbleTooltipPoolNum = 10;
+    platform::TemplateRef _levelUpBubbleTooltipTemplate;
+    platform::Ref<platform::Transform> _levelUpBubbleTooltipRoot;
+    std::int32_t _levelUpBubbleTooltipPoolNum = 2;
+    std::int32_t _debugInitialScore = 0;
+    bool _isFailed = false;
+    std::int32_t _currentScore = 0;
+    std::int32_t _currentLevel = 1;
+    std::optional<Utilities::Timer> _shootNumberIntervalTimer;
+    std::unique_ptr<Utilities::ObjectPool<Utilities::ParticleController>> _hitParticlePool;
+    std::unique_ptr<Utilities::ObjectPool<Utilities::BubbleTooltip>>
+        _gettingNumberBubbleTooltipPool;
+    std::unique_ptr<Utilities::ObjectPool<Utilities::BubbleTooltip>> _levelUpBubbleTooltipPool;
+    std::vector<platform::Ref<NumberBullet>> _numberBullets;
+    platform::Ref<platform::GameObject> _hitParticleOriginal;
+    platform::Ref<platform::GameObject> _gettingNumberBubbleTooltipOriginal;
+    platform::Ref<platform::GameObject> _levelUpBubbleTooltipOriginal;
+    // Handlers subscribed to, so that destruction removes exactly those.
+    platform::Ref<Utilities::CollisionEventHandlersBroadcast> _subscribedFailedBounds;
+    platform::Ref<Hole::HoleController> _subscribedHole;
+    bool _reportedMissingSettings = false;
+    bool _reportedMissingHole = false;
+};
+
+}  // namespace Game

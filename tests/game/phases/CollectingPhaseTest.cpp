@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/ComponentTypes.h"
+#include "game/flow/UIManager.h"
+#include "game/phases/PhaseControllerCollecting.h"
+#include "game/phases/PhaseManager.h"
+#include "game/phases/RegisterPhases.h"
+#include "game/player/PlayerController.h"
+#include "game/player/RegisterPlayer.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Templates.h"
+#include "platform/camera/CameraStages.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/RenderAssets.h"
+#include "tests/support/TempDir.h"
+
+using namespace platform;
+using Game::PhaseControllerCollecting;
+
+namespace {
+
+// A stage with the collecting phase as its only phase, the game's hole under a player, an
+// obstacle root and a UI with a countdown label.
+constexpr const char* kStage = R"({"name": "Stage", "children": [
+  {"name": "Phases", "components": [{"type": "PhaseManager"}], "children": [
+    {"name": "Collecting", "components": [{"type": "PhaseControllerCollecting",
+      "_collectingPhaseSettings": {"asset": "Settings/TestCollectingPhaseSettings"}}]}]},
+  {"name": "Player", "components": [{"type": "PlayerController",
+    "_holeController": {"ref": "Player/Hole", "component": "HoleController"},
+    "_failedTriggerBoundsEventHandlersBroadcast":
+        {"ref": "Player/FailedBounds", "component": "CollisionEventHandlersBroadcast"},
+    "_playerSettings": {"asset": "Settings/TestPlayerSettings"},
+    "_hitParticleControllerTemplate": "Prefabs/Effects/HitParticles",
+    "_gettingNumberBubbleTooltipTemplate": "Prefabs/Popups/NumberPopup",
+    "_levelUpBubbleTooltipTemplate": "Prefabs/Popups/LevelUpPopup"}],
+   "children": [
+    {"name": "Hole", "template": "Prefabs/Hole"},
+    {"name": "FailedBounds", "components": [{"type": "BoxCollider", "_isTrigger": true},
+                                            {"type": "CollisionEventHandlersBroadcast"}]}]},
+  {"name": "Obstacles"},
+  {"name": "UI", "components": [{"type": "UIManager",
+     "_countdownRootObj": {"ref": "UI/Countdown"},
+     "_countdownText": {"ref": "UI/Countdown/Text", "component": "Text"}}],
+   "children": [{"name": "Countdown", "active": false,
+                 "children": [{"name": "Text", "components": [{"type": "Text"}]}]}]}]})";
+
+TEST(RemainingTimeTextTest, CountsTheRunningSecondAsAWholeOne) {
+    struct Case {
+        float timeLeft;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {75.5f, "1:16"}, {9.2f, "0:10"}, {29.98f, "0:30"}, {0.01f, "0:01"}, {600.0f, "10:01"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(PhaseControllerCollecting::RemainingTimeText(c.timeLeft), c.text) << c.timeLeft;
+    }
+}
+
+class CollectingPhase : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegisterAllComponents();
+        RegisterPlayerComponents();
+        RegisterPhaseComponents();
+        std::filesystem::copy(std::string(SINKHOLE_SOURCE_DIR) + "/assets", assets.Path(),
+                              std::filesystem::copy_options::recursive);
+        assets.Write("Prefabs/TestStage.json", kStage);
+        assets.Write("Settings/TestPlayerSettings.json", "{}");
+        UseSettings("{}");
+    }
+    void TearDown() override {
+        Physics::ResetLayerCollisionMatrix();
+        AssetDatabase::ClearCache();
+        RenderAssets::ClearCache();
+    }
+    void UseSettings(const std::string& json) {
+        assets.Write("Settings/TestCollectingPhaseSettings.json", json);
+        AssetDatabase::ClearCache();
+        AssetDatabase::SetRoot(assets.Path());
+    }
+    void Build() {
+        std::string error;
+        BuildReport report;
+        GameObject* root =
+            Templates::Instantiate(scene, "Prefabs/TestStage", nullptr, &error, &report);
+        ASSERT_NE(root, nullptr) << error;
+        ASSERT_EQ(report.errors, 0);
+        manager = scene.Find("Stage/Phases")->GetComponent<Game::PhaseManager>();
+        phase = scene.Find("Stage/Phases/Collecting")->GetComponent<PhaseControllerCollecting>();
+        player = scene.Find("Stage/Player")->GetComponent<Game::PlayerController>();
+        ui = scene.Find("Stage/UI")->GetComponent<UIManager>();
+        obstacles = scene.Find("Stage/Obstacles");
+        player->Initialize(&obstacles->GetTransform());
+        manager->Initialize(player, nullptr, ui, obstacles);
+    }
+    // One fixed step and one frame, driven the way the level drives the manager.
+    void Tick(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            scene.RunFrame(Time::FixedDeltaTime() * 1.0001f);
+            manager->ManualFixedUpdate(input);
+            if (manager->ManualUpdate().NeedsSwitchCurrentPhase) {
+                manager->BeforeNext();
+            }
+        }
+    }
+    CameraFollowOffset* FollowBody() const {
+        return player->CollectingPhaseCamera()->GetGameObject().GetComponent<CameraFollowOffset>();
+    }
+
+    testsupport::TempDir assets;
+    Scene scene;
+    Game::PhaseManager* manager = nullptr;
+    PhaseControllerCollecting* phase = nullptr;
+    Game::PlayerController* player = nullptr;
+    UIManager* ui = nullptr;
+    GameObject* obstacles = nullptr;
+    Utilities::InputController input;
+};
+
+TEST_F(CollectingPhase, EnteringMakesTheBirdsEyeCameraLiveAndShowsTheCountdown) {
+    Build();
+    EXPECT_EQ(phase->Type(), Game::PhaseType::Collecting);
+    EXPECT_EQ(phase->PhaseCamera(), player->CollectingPhaseCamera());
+    EXPECT_EQ(phase->PhaseCamera()->Priority(), 100);
+    EXPECT_TRUE(phase->PhaseCamera()->IsLive());
+    EXPECT_TRUE(ui->CountdownRoot()->ActiveSelf());
+    EXPECT_FALSE(scene.Find("Stage/Player/FailedBounds")->ActiveSelf());
+    Tick();
+    EXPECT_EQ(ui->CountdownText()->GetText(), "0:30");
+    EXPECT_FALSE(phase->IsEnd());
+}
+
+TEST_F(CollectingPhase, CameraPullsBackTowardTheOffsetForTheHoleScale) {
+    Build();
+    const Vector3 initial = FollowBody()->FollowOffset();
+    ASSERT_GT(glm::length(initial), 0.0f);
+    const float factor = 1.0f + player->CurrentHoleScale();
+    ASSERT_GT(factor, 1.5f);
+    // Each tick closes a tenth of the gap to initial * factor.
+    const std::vector<float> expected = {1.0f + 0.1f * (factor - 1.0f),
+                                         1.0f + 0.19f * (factor - 1.0f)};
+    for (float rate : expected) {
+        Tick();
+        const Vector3 offset = FollowBody()->FollowOffset();
+        EXPECT_NEAR(offset.y, initial.y * rate, 1e-3f);
+        EXPECT_NEAR(offset.z, initial.z * rate, 1e-3f);
+    }
+}
+
+TEST_F(CollectingPhase, EndsByTimeThenExitHidesTheBlocksAndTheCountdown) {
+    UseSettings(R"({"_phaseDuration": 1})");
+    Build();
+    int ticks = 0;
+    while (!phase->IsEnd() && ticks < 200) {
+        Tick();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 50);
+    // The manager's switch ran the exit in the same frame.
+    EXPECT_EQ(phase->PhaseCamera()->Priority(), 1);
+    EXPECT_FALSE(obstacles->ActiveSelf());
+    EXPECT_FALSE(ui->CountdownRoot()->ActiveSelf());
+    EXPECT_TRUE(manager->IsAllEnd());
+    // An ended phase gets no fixed ticks: the camera offset stays where it was.
+    const Vector3 offset = FollowBody()->FollowOffset();
+    Tick(5);
+    EXPECT_EQ(FollowBody()->FollowOffset(), offset);
+}
+
+}  // namespace
