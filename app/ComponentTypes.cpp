@@ -1,11 +1,13 @@
 #include "app/ComponentTypes.h"
 
+#include "game/combat/RegisterCombat.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Main.h"
+#include "game/flow/RegisterLevel.h"
 #include "game/flow/SampleLevel.h"
 #include "game/flow/UIManager.h"
-#include "game/combat/RegisterCombat.h"
 #include "game/numbers/RegisterNumbers.h"
+#include "game/phases/RegisterPhases.h"
 #include "game/player/RegisterPlayer.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/camera/RegisterCamera.h"
@@ -30,6 +32,8 @@ void RegisterAllComponents() {
     RegisterPlayerComponents();
     RegisterNumberComponents();
     RegisterCombatComponents();
+    RegisterPhaseComponents();
+    RegisterLevelComponents();
     registry.Register<Main>("Main");
     registry.Register<LevelManager>("LevelManager");
     registry.Register<SampleLevel>("SampleLevel");
