@@ -329,7 +329,10 @@ bool FieldCodec<MeshRef>::Read(const nlohmann::json& v, MeshRef& out, ReadContex
     return true;
 }
 
-nlohmann::json FieldCodec<MeshRef>::Write(const MeshRef& v, WriteContext&) {
+namespace {
+// Loaded assets write their path; ones made at run time an instance id that clones look up.
+template <class Ref>
+nlohmann::json WriteSharedAsset(const Ref& v) {
     if (!v) {
         return nullptr;
     }
@@ -338,6 +341,11 @@ nlohmann::json FieldCodec<MeshRef>::Write(const MeshRef& v, WriteContext&) {
         return path;
     }
     return {{"instance", RenderAssets::Remember(v)}};
+}
+}  // namespace
+
+nlohmann::json FieldCodec<MeshRef>::Write(const MeshRef& v, WriteContext&) {
+    return WriteSharedAsset(v);
 }
 
 bool FieldCodec<MaterialRef>::Read(const nlohmann::json& v, MaterialRef& out, ReadContext& c,
@@ -376,14 +384,7 @@ bool FieldCodec<MaterialRef>::Read(const nlohmann::json& v, MaterialRef& out, Re
 }
 
 nlohmann::json FieldCodec<MaterialRef>::Write(const MaterialRef& v, WriteContext&) {
-    if (!v) {
-        return nullptr;
-    }
-    const std::string path = RenderAssets::PathOf(*v);
-    if (!path.empty()) {
-        return path;
-    }
-    return {{"instance", RenderAssets::Remember(v)}};
+    return WriteSharedAsset(v);
 }
 
 }  // namespace platform
