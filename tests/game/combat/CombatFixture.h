@@ -3,6 +3,8 @@
 // settings file of its own beside them, and a scene with the components registered.
 #include <gtest/gtest.h>
 
+#include "app/ComponentTypes.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -11,18 +13,12 @@
 
 #include "game/combat/EnemyController.h"
 #include "game/combat/NumberBullet.h"
-#include "game/combat/RegisterCombat.h"
-#include "game/numbers/RegisterNumbers.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
-#include "platform/physics/RegisterPhysics.h"
-#include "platform/render/RegisterRender.h"
 #include "platform/render/RenderAssets.h"
 #include "tests/support/TempDir.h"
-#include "toolkit/effects/RegisterBubbles.h"
-#include "toolkit/input/RegisterToolkitCollision.h"
 
 namespace combat_test {
 
@@ -50,12 +46,8 @@ struct FixedDriver : Component {
 class CombatScene : public ::testing::Test {
   protected:
     void SetUp() override {
-        RegisterRenderComponents();
-        RegisterPhysicsComponents();
-        RegisterNumberComponents();
-        RegisterToolkitCollisionComponents();
-        RegisterBubbleComponents();
-        RegisterCombatComponents();
+        // Game prefabs are built with the game's whole registration.
+        RegisterAllComponents();
         std::filesystem::copy(std::filesystem::path(SINKHOLE_SOURCE_DIR) / "assets", assets.Path(),
                               std::filesystem::copy_options::recursive);
         AssetDatabase::ClearCache();

@@ -10,11 +10,8 @@
 #include "game/combat/EnemyController.h"
 #include "game/flow/Level.h"
 #include "game/flow/Main.h"
-#include "game/flow/RegisterLevel.h"
 #include "game/phases/PhaseManager.h"
-#include "game/phases/RegisterPhases.h"
 #include "game/player/PlayerController.h"
-#include "game/player/RegisterPlayer.h"
 #include "platform/app/Application.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ComponentRegistry.h"
@@ -101,9 +98,6 @@ class LevelTest : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterAllComponents();
-        RegisterPlayerComponents();
-        RegisterPhaseComponents();
-        RegisterLevelComponents();
         ComponentRegistry::Instance().Register<TestPhase>("TestPhase");
         Application::Reset();
         std::filesystem::copy(std::string(SINKHOLE_SOURCE_DIR) + "/assets", assets.Path(),

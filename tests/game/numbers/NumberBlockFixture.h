@@ -3,20 +3,19 @@
 // many glyph slots as a test asks for, all in a temporary asset folder.
 #include <gtest/gtest.h>
 
+#include "app/ComponentTypes.h"
+
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "game/numbers/NumberSetter.h"
-#include "game/numbers/RegisterNumbers.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/RegisterPhysics.h"
-#include "platform/render/RegisterRender.h"
 #include "platform/render/RenderAssets.h"
 #include "tests/support/TempDir.h"
 
@@ -45,9 +44,8 @@ inline NumberData::NumberWidth DigitWidth(int d) {
 class NumberBlockScene : public ::testing::Test {
   protected:
     void SetUp() override {
-        RegisterRenderComponents();
-        RegisterPhysicsComponents();
-        RegisterNumberComponents();
+        // Game prefabs are built with the game's whole registration.
+        RegisterAllComponents();
         const json triangle = {{"vertices", {{0, 0, 0}, {0.1, 0, 0}, {0, 0.1, 0}}},
                                {"triangles", {0, 1, 2}}};
         json meshes = json::array();

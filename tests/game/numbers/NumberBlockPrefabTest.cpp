@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "app/ComponentTypes.h"
+
 #include <string>
 
 #include "game/numbers/NumberSetter.h"
-#include "game/numbers/RegisterNumbers.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
-#include "platform/physics/RegisterPhysics.h"
-#include "platform/render/RegisterRender.h"
 #include "platform/render/RenderAssets.h"
 
 namespace {
@@ -20,9 +19,8 @@ using namespace platform;
 class NumberBlockPrefab : public ::testing::Test {
   protected:
     void SetUp() override {
-        RegisterRenderComponents();
-        RegisterPhysicsComponents();
-        RegisterNumberComponents();
+        // Game prefabs are built with the game's whole registration.
+        RegisterAllComponents();
         AssetDatabase::ClearCache();
         RenderAssets::ClearCache();
         AssetDatabase::SetRoot(std::string(SINKHOLE_SOURCE_DIR) + "/assets");

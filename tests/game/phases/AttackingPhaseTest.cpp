@@ -10,9 +10,7 @@
 #include "game/numbers/NumberSetter.h"
 #include "game/phases/PhaseControllerAttacking.h"
 #include "game/phases/PhaseManager.h"
-#include "game/phases/RegisterPhases.h"
 #include "game/player/PlayerController.h"
-#include "game/player/RegisterPlayer.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Scene.h"
@@ -60,8 +58,6 @@ class AttackingPhase : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterAllComponents();
-        RegisterPlayerComponents();
-        RegisterPhaseComponents();
         std::filesystem::copy(std::string(SINKHOLE_SOURCE_DIR) + "/assets", assets.Path(),
                               std::filesystem::copy_options::recursive);
         assets.Write("Prefabs/TestStage.json", kStage);

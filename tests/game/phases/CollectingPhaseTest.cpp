@@ -8,9 +8,7 @@
 #include "game/flow/UIManager.h"
 #include "game/phases/PhaseControllerCollecting.h"
 #include "game/phases/PhaseManager.h"
-#include "game/phases/RegisterPhases.h"
 #include "game/player/PlayerController.h"
-#include "game/player/RegisterPlayer.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Templates.h"
 #include "platform/camera/CameraStages.h"
@@ -67,8 +65,6 @@ class CollectingPhase : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterAllComponents();
-        RegisterPlayerComponents();
-        RegisterPhaseComponents();
         std::filesystem::copy(std::string(SINKHOLE_SOURCE_DIR) + "/assets", assets.Path(),
                               std::filesystem::copy_options::recursive);
         assets.Write("Prefabs/TestStage.json", kStage);

@@ -10,7 +10,6 @@
 #include "game/numbers/NumberSetter.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerSettings.h"
-#include "game/player/RegisterPlayer.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
@@ -58,7 +57,6 @@ class PlayerCollecting : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterAllComponents();
-        RegisterPlayerComponents();
         std::filesystem::copy(std::string(SINKHOLE_SOURCE_DIR) + "/assets", assets.Path(),
                               std::filesystem::copy_options::recursive);
         assets.Write("Prefabs/TestPlayer.json", kPlayer);

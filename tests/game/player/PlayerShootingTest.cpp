@@ -9,7 +9,6 @@
 #include "game/combat/NumberBullet.h"
 #include "game/numbers/NumberSetter.h"
 #include "game/player/PlayerController.h"
-#include "game/player/RegisterPlayer.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
@@ -50,7 +49,6 @@ class PlayerShooting : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterAllComponents();
-        RegisterPlayerComponents();
         std::filesystem::copy(std::string(SINKHOLE_SOURCE_DIR) + "/assets", assets.Path(),
                               std::filesystem::copy_options::recursive);
         assets.Write("Prefabs/TestStage.json", kStage);
