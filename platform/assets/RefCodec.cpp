@@ -2,8 +2,12 @@
 
 namespace platform::ref_detail {
 
-GameObject* FindTarget(const ReadContext& context, const std::string& path) {
-    if (context.root != nullptr) {
+GameObject* FindTarget(const ReadContext& context, const std::string& fullPath) {
+    // A leading slash names an object of the scene the tree is built into, so a level can
+    // point at the screen's UI that outlives it.
+    const bool fromScene = !fullPath.empty() && fullPath.front() == '/';
+    const std::string path = fromScene ? fullPath.substr(1) : fullPath;
+    if (context.root != nullptr && !fromScene) {
         if (path.empty() || path == ".") {
             return &context.root->GetGameObject();
         }

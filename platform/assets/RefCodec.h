@@ -1,6 +1,6 @@
 #pragma once
 // References to objects and components: {"ref": "Path/From/Root", "component": "Type"}, or
-// null. They resolve after the whole tree exists; a path that finds nothing is an error that
+// null; "/Root/Path" names an object of the scene outside the template. They resolve after the whole tree exists; a path that finds nothing is an error that
 // leaves the reference empty.
 #include <string>
 #include <type_traits>
@@ -12,7 +12,8 @@
 namespace platform {
 
 namespace ref_detail {
-// The object at a path from the context's root (or the scene's roots), or null.
+// The object at a path from the context's root (or the scene's roots, also for a path that
+// starts with "/"), or null.
 GameObject* FindTarget(const ReadContext& context, const std::string& path);
 // The path of an object below the root ("" for the root itself), or false when outside it.
 bool RelativePath(const Transform* root, const GameObject& object, std::string& path);

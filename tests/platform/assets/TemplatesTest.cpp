@@ -113,6 +113,21 @@ TEST_F(TemplatesTest, NestedTemplatesOverridesAndReferencesBuild) {
     EXPECT_FLOAT_EQ(b2->GetTransform().Find("Visual")->LocalPosition().y, 4.0f);
 }
 
+TEST_F(TemplatesTest, ASlashPathReachesTheSceneOutsideTheTemplate) {
+    GameObject* hud = scene.CreateObject("Hud");
+    GameObject* label = scene.CreateObject("Label", &hud->GetTransform());
+    Write("Prefabs/Player.json", R"({"name": "Player", "components": [{"type": "Mover",
+        "_target": {"ref": "/Hud/Label"}, "_items": [{"ref": "/Hud/Missing"}]}],
+        "children": [{"name": "Hud"}]})");
+    LogCapture log;
+    GameObject* player = Templates::Instantiate(scene, "Prefabs/Player", nullptr);
+    ASSERT_NE(player, nullptr);
+    // The scene's Hud, not the template's own child of that name.
+    EXPECT_EQ(player->GetComponent<Mover>()->_target.Get(), &label->GetTransform());
+    ASSERT_EQ(log.CountAt(LogLevel::Error), 1);
+    EXPECT_NE(log.Lines()[0].text.find("'/Hud/Missing'"), std::string::npos);
+}
+
 TEST_F(TemplatesTest, BadDataNamesFileAndFieldAndTheRestBuilds) {
     Write("Levels/Bad.json", R"({"name": "Bad", "children": [
         {"name": "A", "components": [{"type": "NoSuchType"}]},
