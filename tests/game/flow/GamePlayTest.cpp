@@ -1,0 +1,588 @@
+// The whole game as it ships: the main scene builds the levels of a list of copies of the real
+// first level, and scripted touches play them headless. Timings come from the settings assets,
+// so retuned levels and settings keep these tests meaningful.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/ComponentTypes.h"
+#include "game/combat/EnemyController.h"
+#include "game/combat/EnemySettings.h"
+#include "game/combat/NumberBullet.h"
+#include "game/flow/Level.h"
+#include "game/flow/Main.h"
+#include "game/numbers/NumberSetter.h"
+#include "game/phases/CollectingPhaseSettings.h"
+#include "game/phases/PhaseManager.h"
+#include "game/player/HoleSettings.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerSettings.h"
+#include "platform/app/Application.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputPolling.h"
+#include "platform/input/ScriptedInputSource.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/ui/RectTransform.h"
+#include "tests/support/TempDir.h"
+
+using namespace platform;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kLoaded = "[LevelManger] LoadLevel - current level obj name: ";
+constexpr const char* kHitEnemy =
+    "[PlayerController.OnFailedTriggerBoundsTriggerEnterHandler] hit enemy";
+
+// A number block as the level file places it.
+struct DesignedBlock {
+    std::string name;
+    Vector3 position{0.0f};
+    int number = 0;
+};
+
+// What a fresh instance of a level must look like, read from its file.
+struct Design {
+    std::vector<DesignedBlock> blocks;
+    int enemyHitPoints = 0;
+};
+
+const json* Child(const json& object, const std::string& name) {
+    if (!object.contains("children")) {
+        return nullptr;
+    }
+    for (const json& child : object.at("children")) {
+        if (child.value("name", "") == name) {
+            return &child;
+        }
+    }
+    return nullptr;
+}
+
+int NumberOf(const json& object, int fallback) {
+    for (const json& component : object.value("components", json::array())) {
+        if (component.value("type", "") == "NumberSetter") {
+            return component.value("_currentNumber", fallback);
+        }
+    }
+    return fallback;
+}
+
+class GamePlay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegisterAllComponents();
+        Application::Reset();
+        std::filesystem::copy(std::string(SINKHOLE_SOURCE_DIR) + "/assets", assets.Path(),
+                              std::filesystem::copy_options::recursive);
+        AssetDatabase::ClearCache();
+        AssetDatabase::SetRoot(assets.Path());
+        std::string error;
+        auto store = KeyValueStore::Open((data.Path() / "data").string(), &error);
+        ASSERT_TRUE(store) << error;
+        KeyValueStore::SetCurrent(std::move(store));
+        Input::Reset();
+        script = std::make_shared<ScriptedInputSource>();
+        script->SetScreenSize(1080, 1920);
+        Input::SetSource(script);
+        std::ifstream file(assets.Path() / "Levels/Level01.json");
+        level01 = json::parse(file);
+    }
+    void TearDown() override {
+        scene.reset();
+        Input::Reset();
+        KeyValueStore::SetCurrent(nullptr);
+        Physics::ResetLayerCollisionMatrix();
+        AssetDatabase::ClearCache();
+        RenderAssets::ClearCache();
+        Application::Reset();
+    }
+
+    // The level list: one copy of the shipped first level per name, each changed by `edit`.
+    void UseLevels(const std::vector<std::string>& names,
+                   const std::function<void(json&)>& edit = {}) {
+        json list = {{"Levels", json::array()}};
+        for (const std::string& name : names) {
+            json level = level01;
+            level["name"] = name;
+            if (edit) {
+                edit(level);
+            }
+            assets.Write("Levels/" + name + ".json", level.dump(1));
+            list["Levels"].push_back("Levels/" + name);
+        }
+        assets.Write("Settings/LevelList.json", list.dump());
+        AssetDatabase::ClearCache();
+    }
+    static Design DesignOf(const json& level) {
+        Design design;
+        if (const json* obstacles = Child(level, "Obstacles")) {
+            for (const json& block : obstacles->value("children", json::array())) {
+                const json p = block.value("position", json::array({0, 0, 0}));
+                design.blocks.push_back(
+                    {block.value("name", ""),
+                     Vector3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>()),
+                     NumberOf(block, 1)});
+            }
+        }
+        const json* enemy = Child(level, "Enemy");
+        design.enemyHitPoints =
+            enemy != nullptr ? NumberOf(enemy->at("overrides").at("EnemyNumber"), 0) : 0;
+        return design;
+    }
+
+    void Boot() {
+        scene = std::make_unique<Scene>();
+        // As in the game: input is read at the start of each frame.
+        scene->AddSystem<InputPolling>();
+        std::string error;
+        BuildReport report;
+        ASSERT_TRUE(Templates::LoadScene(*scene, "Scenes/Main", &error, &report)) << error;
+        ASSERT_EQ(report.errors, 0);
+        main = scene->FindObjectOfType<Main>();
+        manager = scene->FindObjectOfType<LevelManager>();
+        ui = scene->FindObjectOfType<UIManager>();
+        ASSERT_NE(main, nullptr);
+        ASSERT_NE(manager, nullptr);
+        ASSERT_NE(ui, nullptr);
+    }
+    // Boots and ticks into Playing.
+    void Play() {
+        Boot();
+        ASSERT_EQ(TickUntil([this] { return State() == GameState::Playing; }, 5), 2);
+    }
+    // One frame of one fixed step.
+    void Tick(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            scene->RunFrame(Time::FixedDeltaTime() * 1.0001f);
+            ++ticks;
+        }
+    }
+    // Ticks until `done`, at most `limit` times; the number of ticks, or -1.
+    int TickUntil(const std::function<bool()>& done, int limit) {
+        for (int tick = 1; tick <= limit; ++tick) {
+            Tick();
+            if (done()) {
+                return tick;
+            }
+        }
+        return -1;
+    }
+    // A settings asset of the game, as the level reads it.
+    template <class T>
+    static std::shared_ptr<const T> Settings(const std::string& name) {
+        return AssetDatabase::LoadSettings<T>("Settings/" + name);
+    }
+    static int Ticks(float seconds) {
+        return static_cast<int>(std::lround(seconds / Time::FixedDeltaTime()));
+    }
+
+    GameState State() const { return main->GameStateMachineOf()->CurrentState(); }
+    Level* Current() const { return dynamic_cast<Level*>(manager->CurrentLevel()); }
+    Game::PlayerController* Player() const { return Current()->PlayerControllerOf(); }
+    Game::EnemyController* Enemy() const { return Current()->EnemyControllerOf(); }
+    Game::PhaseController* Phase() const {
+        return Current()->PhaseManagerOf()->CurrentPhaseController();
+    }
+    bool Attacking() const { return Phase()->Type() == Game::PhaseType::Attacking; }
+    Transform& LevelRoot() const { return scene->Find("LevelManager/LevelRoot")->GetTransform(); }
+    std::vector<NumberSetter*> Blocks() const {
+        std::vector<NumberSetter*> blocks;
+        GameObject* obstacles =
+            scene->Find("LevelManager/LevelRoot/" + Current()->Name() + "/Obstacles");
+        for (Transform* child : obstacles->GetTransform().Children()) {
+            if (auto* block = child->GetGameObject().GetComponent<NumberSetter>()) {
+                blocks.push_back(block);
+            }
+        }
+        return blocks;
+    }
+    int Loads(const LogCapture& log) const { return log.Count(kLoaded); }
+
+    // Drags from the middle of the screen toward the point until the hole is over it, then
+    // lets go. Screen right is world +x and screen up world +z.
+    void DriveHoleTo(const Vector3& target) {
+        const Vector2 middle(540.0f, 960.0f);
+        script->SetPointer(true, middle);
+        Tick();
+        const auto offset = [&] {
+            const Vector3 d = target - Player()->WorldPosition();
+            return Vector2(d.x, d.z);
+        };
+        const Vector2 speed = Settings<Game::PlayerSettings>("PlayerSettings")->MoveSpeed();
+        const int limit = 20 + Ticks(glm::length(offset()) / std::min(speed.x, speed.y));
+        for (int i = 0; i < limit && glm::length(offset()) > 0.05f; ++i) {
+            script->SetPointer(true, middle + glm::normalize(offset()) * 200.0f);
+            Tick();
+        }
+        script->SetPointer(false, middle);
+        Tick();
+    }
+    // Drives the hole under the live block nearest to it and waits until it is swallowed; its
+    // number, or 0 when it never fell.
+    int SwallowNearestBlock() {
+        NumberSetter* nearest = nullptr;
+        float best = 1e9f;
+        for (NumberSetter* block : Blocks()) {
+            const Vector3 d = block->GetTransform().Position() - Player()->WorldPosition();
+            if (glm::length(Vector2(d.x, d.z)) < best) {
+                best = glm::length(Vector2(d.x, d.z));
+                nearest = block;
+            }
+        }
+        if (nearest == nullptr) {
+            return 0;
+        }
+        const int number = nearest->CurrentNumber();
+        Ref<GameObject> swallowed(&nearest->GetGameObject());
+        DriveHoleTo(nearest->GetTransform().Position());
+        return TickUntil([&] { return swallowed.Get() == nullptr; }, Ticks(3.0f)) > 0 ? number : 0;
+    }
+    // A tap on the UI's retry button, held for `held` frames before the release.
+    void TapRetry(int held = 1) {
+        const Vector2 at =
+            ui->RetryButton()->GetGameObject().GetComponent<RectTransform>()->ScreenRect().Center();
+        for (int i = 0; i < held; ++i) {
+            script->SetPointer(true, at);
+            Tick();
+        }
+        script->SetPointer(false, at);
+        Tick();
+    }
+
+    // The current level is a fresh instance of `design`, back at the start of collecting.
+    void ExpectAsDesigned(const Design& design) const {
+        const std::vector<NumberSetter*> blocks = Blocks();
+        ASSERT_EQ(blocks.size(), design.blocks.size());
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            const DesignedBlock& designed = design.blocks[i];
+            EXPECT_EQ(blocks[i]->GetGameObject().Name(), designed.name);
+            EXPECT_EQ(blocks[i]->CurrentNumber(), designed.number) << designed.name;
+            const Vector3 at = blocks[i]->GetTransform().LocalPosition();
+            EXPECT_NEAR(at.x, designed.position.x, 1e-3f) << designed.name;
+            EXPECT_NEAR(at.z, designed.position.z, 1e-3f) << designed.name;
+            EXPECT_NEAR(at.y, designed.position.y, 0.05f) << designed.name;
+        }
+        EXPECT_TRUE(blocks.front()->GetTransform().Parent()->GetGameObject().ActiveSelf());
+        EXPECT_EQ(Player()->CurrentScore(), 0);
+        EXPECT_EQ(Player()->CurrentLevel(), 1);
+        EXPECT_FALSE(Player()->IsFailed());
+        EXPECT_NEAR(glm::length(Player()->WorldPosition()), 0.0f, 1e-4f);
+        EXPECT_EQ(scene->Find("UI/Score/Text")->GetComponent<Text>()->GetText(), "0");
+        EXPECT_FALSE(Enemy()->GetGameObject().ActiveSelf());
+        EXPECT_EQ(Enemy()->CurrentNumber(), design.enemyHitPoints);
+        EXPECT_EQ(Enemy()->CurrentState(), Game::EnemyState::None);
+        EXPECT_EQ(Phase()->Type(), Game::PhaseType::Collecting);
+        EXPECT_FALSE(Phase()->IsEnd());
+        EXPECT_TRUE(Phase()->PhaseCamera()->IsLive());
+        EXPECT_TRUE(ui->CountdownRoot()->ActiveSelf());
+        EXPECT_FALSE(ui->HoldToShootRoot()->ActiveSelf());
+        EXPECT_FALSE(ui->FailedLevelAnimation()->levelCompleteImg->GetGameObject().ActiveSelf());
+        EXPECT_FALSE(ui->CompletedLevelAnimation()->levelCompleteImg->GetGameObject().ActiveSelf());
+    }
+
+    // Near and far faces along z of a box collider, in the world.
+    static float NearZ(const BoxCollider& box) {
+        const Transform& t = box.GetTransform();
+        return t.Position().z + (box.Center().z - box.Size().z * 0.5f) * t.LossyScale().z;
+    }
+    static float FarZ(const BoxCollider& box) {
+        const Transform& t = box.GetTransform();
+        return t.Position().z + (box.Center().z + box.Size().z * 0.5f) * t.LossyScale().z;
+    }
+    BoxCollider& FailedBounds() const {
+        return *scene->Find("LevelManager/LevelRoot/" + Current()->Name() + "/Player/FailedBounds")
+                    ->GetComponent<BoxCollider>();
+    }
+    int AttackingLimit() const {
+        return Ticks(Settings<Game::CollectingPhaseSettings>("CollectingPhaseSettings")
+                         ->PhaseDuration()) +
+               10;
+    }
+
+    testsupport::TempDir assets;
+    testsupport::TempDir data;
+    json level01;
+    int ticks = 0;
+    std::shared_ptr<ScriptedInputSource> script;
+    std::unique_ptr<Scene> scene;
+    Main* main = nullptr;
+    LevelManager* manager = nullptr;
+    UIManager* ui = nullptr;
+};
+
+TEST_F(GamePlay, ARunThatNeverShootsFailsAtTheBoundsAndTheSameLevelIsRebuiltAsDesigned) {
+    UseLevels({"Level01", "Level02"});
+    const Design design = DesignOf(level01);
+    const float collecting =
+        Settings<Game::CollectingPhaseSettings>("CollectingPhaseSettings")->PhaseDuration();
+    const float speed = Settings<Game::EnemySettings>("EnemySettings")->DefaultMoveSpeed();
+    LogCapture log;
+    Play();
+    const int playingAt = ticks;
+    Ref<Level> first(Current());
+    // Something for the rebuild to undo: a swallowed block, a score, a moved hole.
+    const int swallowed = SwallowNearestBlock();
+    ASSERT_GT(swallowed, 0) << "the nearest block never fell into the hole";
+    EXPECT_EQ(Player()->CurrentScore(), swallowed);
+    EXPECT_EQ(Blocks().size(), design.blocks.size() - 1);
+
+    ASSERT_GT(TickUntil([this] { return Attacking(); }, AttackingLimit()), 0);
+    EXPECT_NEAR(ticks - playingAt, Ticks(collecting), 2);
+    EXPECT_TRUE(Enemy()->GetGameObject().ActiveSelf());
+    // The enemy walks at its set speed until its number touches the failed bounds.
+    const float gap = NearZ(*Enemy()->PawnCollider()) - FarZ(FailedBounds());
+    ASSERT_GT(gap, 0.0f);
+    const int expected = static_cast<int>(std::ceil(gap / speed));
+    const int walked = TickUntil([&] { return log.Contains(kHitEnemy); }, expected + 100);
+    ASSERT_GT(walked, 0) << "the enemy never reached the failed bounds";
+    EXPECT_NEAR(walked, expected, 3);
+    EXPECT_EQ(log.Count(kHitEnemy), 1);
+    EXPECT_TRUE(Current()->IsFailed());
+    // The trigger comes after Main's fixed tick; the next one asks for Failed and the one after
+    // enters it.
+    EXPECT_EQ(State(), GameState::Playing);
+    EXPECT_EQ(TickUntil([this] { return State() == GameState::Failed; }, 10), 2);
+    EXPECT_TRUE(log.Contains("[Main] change state - on enter: failed state"));
+    EXPECT_FALSE(log.Contains("[EnemyController.AddDamage]"));
+    EXPECT_EQ(Enemy()->CurrentNumber(), design.enemyHitPoints);
+    EXPECT_TRUE(ui->FailedLevelAnimation()->levelCompleteImg->GetGameObject().ActiveSelf());
+
+    // After the failed picture's time the same level is built again.
+    EXPECT_EQ(TickUntil([this] { return State() != GameState::Failed; }, 1000),
+              Ticks(ui->KeepFailedLevelDuration()) + 1);
+    EXPECT_EQ(State(), GameState::Loading);
+    EXPECT_EQ(Loads(log), 2);
+    EXPECT_EQ(manager->CurrentLevelIndex(), 0);
+    EXPECT_EQ(first.Get(), nullptr);
+    ASSERT_EQ(LevelRoot().ChildCount(), 1);
+    EXPECT_EQ(Current()->Name(), "Level01");
+    ExpectAsDesigned(design);
+    Tick();
+    EXPECT_EQ(State(), GameState::Playing);
+}
+
+TEST_F(GamePlay, EachRetryPressWhilePlayingRebuildsTheLevelOnce) {
+    UseLevels({"Level01", "Level02"});
+    struct Case {
+        std::string name;
+        std::function<void()> press;
+    };
+    const std::vector<Case> cases = {
+        {"a tap on the button", [this] { TapRetry(); }},
+        {"a touch held on the button for 10 frames", [this] { TapRetry(10); }},
+        {"the button's click in 6 frames running",
+         [this] {
+             for (int i = 0; i < 6; ++i) {
+                 ui->RetryButton()->Click();
+                 Tick();
+             }
+         }},
+        {"the manager's hook in 6 frames running",
+         [this] {
+             for (int i = 0; i < 6; ++i) {
+                 ui->OnClickRetryButton();
+                 Tick();
+             }
+         }},
+    };
+    LogCapture log;
+    Play();
+    Tick(10);
+    for (const Case& c : cases) {
+        Ref<Level> before(Current());
+        const int loads = Loads(log);
+        c.press();
+        Tick(3);
+        EXPECT_EQ(Loads(log) - loads, 1) << c.name;
+        EXPECT_EQ(before.Get(), nullptr) << c.name;
+        EXPECT_EQ(State(), GameState::Playing) << c.name;
+        EXPECT_EQ(manager->CurrentLevelIndex(), 0) << c.name;
+        EXPECT_EQ(LevelRoot().ChildCount(), 1) << c.name;
+    }
+    EXPECT_EQ(log.Count("[Main.OnClickRetryLevelButton]"), static_cast<int>(cases.size()));
+}
+
+TEST_F(GamePlay, ARetryWhileAttackingRebuildsTheDamagedLevelAsDesigned) {
+    UseLevels({"Level01", "Level02"});
+    const Design design = DesignOf(level01);
+    LogCapture log;
+    Play();
+    ASSERT_GT(SwallowNearestBlock(), 0);
+    ASSERT_GT(TickUntil([this] { return Attacking(); }, AttackingLimit()), 0);
+    // Held until the first bullets have taken hit points off the enemy.
+    script->SetPointer(true, Vector2(540.0f, 960.0f));
+    ASSERT_GT(
+        TickUntil([&] { return Enemy()->CurrentNumber() < design.enemyHitPoints; }, Ticks(5.0f)),
+        0);
+    script->SetPointer(false, Vector2(540.0f, 960.0f));
+    Tick();
+    ASSERT_EQ(State(), GameState::Playing);
+    ASSERT_FALSE(Enemy()->IsDead());
+    Ref<Level> damaged(Current());
+
+    TapRetry();
+    ASSERT_GT(TickUntil([this] { return State() == GameState::Loading; }, 5), 0);
+    EXPECT_EQ(damaged.Get(), nullptr);
+    EXPECT_EQ(Loads(log), 2);
+    EXPECT_EQ(manager->CurrentLevelIndex(), 0);
+    EXPECT_EQ(Current()->Name(), "Level01");
+    ExpectAsDesigned(design);
+    // No bullet of the old level is left flying.
+    EXPECT_TRUE(scene->FindObjectsOfType<Game::NumberBullet>(true).empty());
+}
+
+TEST_F(GamePlay, RetryPressesWhileAResultShowsChangeNothing) {
+    // The shipped level with an enemy that the first bullet of any score kills, so that the
+    // run can be cleared without a long collecting bot.
+    UseLevels({"Level01", "Level02"}, [](json& level) {
+        for (json& child : level["children"]) {
+            if (child["name"] == "Enemy") {
+                child["overrides"]["EnemyNumber"]["components"][0]["_currentNumber"] = 1;
+            }
+        }
+    });
+    const auto pressDuring = [this](const LogCapture& log, GameState result, float keepDuration) {
+        const int loads = Loads(log);
+        Ref<Level> shown(Current());
+        // Pressed through both paths, early and late in the result's time.
+        TapRetry();
+        ui->OnClickRetryButton();
+        Tick(Ticks(keepDuration) - 10);
+        TapRetry();
+        EXPECT_EQ(State(), result);
+        EXPECT_EQ(Loads(log), loads);
+        EXPECT_EQ(shown.Get(), Current());
+        ASSERT_GT(TickUntil([&] { return State() != result; }, 20), 0);
+        // The result ran its normal course: one rebuild, at the end of its time.
+        EXPECT_EQ(State(), GameState::Loading);
+        EXPECT_EQ(Loads(log), loads + 1);
+        EXPECT_EQ(shown.Get(), nullptr);
+    };
+    LogCapture log;
+    Play();
+    ASSERT_GT(SwallowNearestBlock(), 0);
+    ASSERT_GT(TickUntil([this] { return Attacking(); }, AttackingLimit()), 0);
+    script->SetPointer(true, Vector2(540.0f, 960.0f));
+    const int cleared = TickUntil([this] { return State() == GameState::Completed; }, Ticks(5.0f));
+    ASSERT_GT(cleared, 0);
+    script->SetPointer(false, Vector2(540.0f, 960.0f));
+    const int completedAt = ticks;
+    pressDuring(log, GameState::Completed, ui->KeepCompletedLevelDuration());
+    EXPECT_EQ(ticks - completedAt, Ticks(ui->KeepCompletedLevelDuration()) + 1);
+    EXPECT_EQ(manager->CurrentLevelIndex(), 1) << "a clear moves on, a retry would not";
+    EXPECT_EQ(Current()->Name(), "Level02");
+
+    // The next level is left alone until the enemy walks in.
+    ASSERT_GT(TickUntil([this] { return State() == GameState::Failed; }, AttackingLimit() + 1000),
+              0);
+    const int failedAt = ticks;
+    pressDuring(log, GameState::Failed, ui->KeepFailedLevelDuration());
+    EXPECT_EQ(ticks - failedAt, Ticks(ui->KeepFailedLevelDuration()) + 1);
+    EXPECT_EQ(manager->CurrentLevelIndex(), 1);
+    EXPECT_EQ(log.Count("[Main.OnClickRetryLevelButton]"), 0);
+}
+
+TEST_F(GamePlay, ManyLoadsLeaveOneLevelAndTheObjectsOfOne) {
+    UseLevels({"Level01", "Level02", "Level03"});
+    LogCapture log;
+    Play();
+    Tick();
+    const size_t objects = scene->ObjectCount();
+    const size_t components = scene->ComponentCount();
+    const int bodies = PhysicsWorld::Of(*scene).CollisionObjectCount();
+    const size_t sequences = scene->Sequences().RunningCount();
+    // Two builds within one frame still leave one level.
+    ASSERT_TRUE(manager->LoadLevel());
+    ASSERT_TRUE(manager->LoadLevel());
+    EXPECT_EQ(LevelRoot().ChildCount(), 1);
+    // Alternately a retry of the level and a move to the next one, each through Main.
+    for (int load = 1; load <= 50; ++load) {
+        if (load % 2 == 0) {
+            main->OnClickNextLevelButton();
+        } else {
+            ui->OnClickRetryButton();
+        }
+        ASSERT_GT(TickUntil([this] { return State() == GameState::Loading; }, 3), 0) << load;
+        ASSERT_GT(TickUntil([this] { return State() == GameState::Playing; }, 3), 0) << load;
+        Tick();
+        ASSERT_EQ(LevelRoot().ChildCount(), 1) << load;
+    }
+    EXPECT_EQ(Loads(log), 1 + 2 + 50);
+    EXPECT_EQ(manager->CurrentLevelIndex(), 25 % 3);
+    EXPECT_EQ(scene->ObjectCount(), objects);
+    EXPECT_EQ(scene->ComponentCount(), components);
+    EXPECT_EQ(PhysicsWorld::Of(*scene).CollisionObjectCount(), bodies);
+    EXPECT_EQ(scene->Sequences().RunningCount(), sequences);
+}
+
+TEST_F(GamePlay, SwallowedBlocksScoreTheirNumbersAndTheFirstLevelUpGrowsTheHoleAsSet) {
+    UseLevels({"Level01"});
+    const Design design = DesignOf(level01);
+    const auto player = Settings<Game::PlayerSettings>("PlayerSettings");
+    const auto hole = Settings<Hole::HoleSettings>("HoleSettings");
+    const int needed = player->GetNeedsGrowthPoint(1);
+    int designedTotal = 0;
+    for (const DesignedBlock& block : design.blocks) {
+        designedTotal += block.number;
+    }
+    ASSERT_GE(designedTotal, needed) << "the level cannot reach the first level-up";
+    LogCapture log;
+    Play();
+    const auto swallowedSum = [&] {
+        int left = 0;
+        for (NumberSetter* block : Blocks()) {
+            left += block->CurrentNumber();
+        }
+        return designedTotal - left;
+    };
+    while (Player()->CurrentScore() < needed) {
+        ASSERT_FALSE(Attacking()) << "the collecting phase ran out at score "
+                                  << Player()->CurrentScore();
+        ASSERT_GT(SwallowNearestBlock(), 0)
+            << "a block never fell, score " << Player()->CurrentScore();
+        EXPECT_EQ(Player()->CurrentScore(), swallowedSum());
+        if (Player()->CurrentScore() < needed) {
+            EXPECT_EQ(Player()->CurrentLevel(), 1);
+            EXPECT_FALSE(log.Contains("[PlayerController.LevelUp]"));
+        }
+    }
+    const int score = Player()->CurrentScore();
+    EXPECT_EQ(log.Count("[PlayerController.SweepNumber] num: "),
+              static_cast<int>(design.blocks.size() - Blocks().size()));
+    EXPECT_EQ(scene->Find("UI/Score/Text")->GetComponent<Text>()->GetText(), std::to_string(score));
+    int level = 1;
+    while (score >= player->GetNeedsGrowthPoint(level)) {
+        EXPECT_EQ(log.Count("[PlayerController.LevelUp] level up: " + std::to_string(level) +
+                            " -> " + std::to_string(level + 1)),
+                  1);
+        ++level;
+    }
+    EXPECT_EQ(Player()->CurrentLevel(), level);
+    EXPECT_EQ(log.Count("[PlayerController.LevelUp]"), level - 1);
+    // The hole grows to the size its settings give the reached level.
+    EXPECT_FLOAT_EQ(Player()->CurrentHoleScale(), hole->GetTargetScale(level));
+    EXPECT_GT(hole->GetTargetScale(level), hole->GetTargetScale(1));
+    Tick(Ticks(hole->ScaleAnimationDuration()) + 2);
+    EXPECT_NEAR(Player()->HoleControllerOf()->MoveAnchor()->Find("RootAnchor")->LocalScale().x,
+                hole->GetTargetScale(level), 1e-4f);
+}
+
+}  // namespace
