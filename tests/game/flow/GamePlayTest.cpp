@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +39,9 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/render/Screen.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/support/TempDir.h"
 
@@ -100,14 +103,17 @@ class GamePlay : public ::testing::Test {
         KeyValueStore::SetCurrent(std::move(store));
         Input::Reset();
         script = std::make_shared<ScriptedInputSource>();
+        // The UI lays out on the same screen that the touches come from.
         script->SetScreenSize(1080, 1920);
         Input::SetSource(script);
+        Screen::SetSize(1080, 1920);
         std::ifstream file(assets.Path() / "Levels/Level01.json");
         level01 = json::parse(file);
     }
     void TearDown() override {
         scene.reset();
         Input::Reset();
+        Screen::Reset();
         KeyValueStore::SetCurrent(nullptr);
         Physics::ResetLayerCollisionMatrix();
         AssetDatabase::ClearCache();
@@ -126,6 +132,7 @@ class GamePlay : public ::testing::Test {
                 edit(level);
             }
             assets.Write("Levels/" + name + ".json", level.dump(1));
+            written[name] = level;
             list["Levels"].push_back("Levels/" + name);
         }
         assets.Write("Settings/LevelList.json", list.dump());
@@ -255,16 +262,22 @@ class GamePlay : public ::testing::Test {
         DriveHoleTo(nearest->GetTransform().Position());
         return TickUntil([&] { return swallowed.Get() == nullptr; }, Ticks(3.0f)) > 0 ? number : 0;
     }
-    // A tap on the UI's retry button, held for `held` frames before the release.
+    // A tap on the UI's retry button, held for `held` frames before the release; the button
+    // must see it as one click, whatever lies over it.
     void TapRetry(int held = 1) {
+        Button* button = ui->RetryButton();
         const Vector2 at =
-            ui->RetryButton()->GetGameObject().GetComponent<RectTransform>()->ScreenRect().Center();
+            button->GetGameObject().GetComponent<RectTransform>()->ScreenRect().Center();
+        int clicks = 0;
+        const HandlerId counter = button->OnClick().Add([&clicks] { ++clicks; });
         for (int i = 0; i < held; ++i) {
             script->SetPointer(true, at);
             Tick();
         }
         script->SetPointer(false, at);
         Tick();
+        button->OnClick().Remove(counter);
+        EXPECT_EQ(clicks, 1) << "a tap at " << at.x << ", " << at.y;
     }
 
     // The current level is a fresh instance of `design`, back at the start of collecting.
@@ -320,6 +333,8 @@ class GamePlay : public ::testing::Test {
     testsupport::TempDir assets;
     testsupport::TempDir data;
     json level01;
+    // The levels of the list as written, by name.
+    std::map<std::string, json> written;
     int ticks = 0;
     std::shared_ptr<ScriptedInputSource> script;
     std::unique_ptr<Scene> scene;
@@ -483,12 +498,14 @@ TEST_F(GamePlay, RetryPressesWhileAResultShowsChangeNothing) {
     script->SetPointer(true, Vector2(540.0f, 960.0f));
     const int cleared = TickUntil([this] { return State() == GameState::Completed; }, Ticks(5.0f));
     ASSERT_GT(cleared, 0);
-    script->SetPointer(false, Vector2(540.0f, 960.0f));
     const int completedAt = ticks;
+    script->SetPointer(false, Vector2(540.0f, 960.0f));
+    Tick();
     pressDuring(log, GameState::Completed, ui->KeepCompletedLevelDuration());
     EXPECT_EQ(ticks - completedAt, Ticks(ui->KeepCompletedLevelDuration()) + 1);
     EXPECT_EQ(manager->CurrentLevelIndex(), 1) << "a clear moves on, a retry would not";
     EXPECT_EQ(Current()->Name(), "Level02");
+    ExpectAsDesigned(DesignOf(written["Level02"]));
 
     // The next level is left alone until the enemy walks in.
     ASSERT_GT(TickUntil([this] { return State() == GameState::Failed; }, AttackingLimit() + 1000),
