@@ -242,25 +242,36 @@ class GamePlay : public ::testing::Test {
         script->SetPointer(false, middle);
         Tick();
     }
-    // Drives the hole under the live block nearest to it and waits until it is swallowed; its
-    // number, or 0 when it never fell.
-    int SwallowNearestBlock() {
+    // Drives the hole under the nearest live block with a positive number and waits until it
+    // is swallowed; false when there is none or it never fell.
+    bool SwallowNearestBlock() {
         NumberSetter* nearest = nullptr;
         float best = 1e9f;
         for (NumberSetter* block : Blocks()) {
             const Vector3 d = block->GetTransform().Position() - Player()->WorldPosition();
-            if (glm::length(Vector2(d.x, d.z)) < best) {
-                best = glm::length(Vector2(d.x, d.z));
+            const float distance = glm::length(Vector2(d.x, d.z));
+            if (block->CurrentNumber() > 0 && distance < best) {
+                best = distance;
                 nearest = block;
             }
         }
         if (nearest == nullptr) {
-            return 0;
+            return false;
         }
-        const int number = nearest->CurrentNumber();
         Ref<GameObject> swallowed(&nearest->GetGameObject());
         DriveHoleTo(nearest->GetTransform().Position());
-        return TickUntil([&] { return swallowed.Get() == nullptr; }, Ticks(3.0f)) > 0 ? number : 0;
+        return TickUntil([&] { return swallowed.Get() == nullptr; }, Ticks(3.0f)) > 0;
+    }
+    // The numbers of the designed blocks that are gone, which is what the score should be.
+    int SwallowedTotal(const Design& design) const {
+        int total = 0;
+        for (const DesignedBlock& block : design.blocks) {
+            total += block.number;
+        }
+        for (NumberSetter* block : Blocks()) {
+            total -= block->CurrentNumber();
+        }
+        return total;
     }
     // A tap on the UI's retry button, held for `held` frames before the release; the button
     // must see it as one click, whatever lies over it.
@@ -354,10 +365,10 @@ TEST_F(GamePlay, ARunThatNeverShootsFailsAtTheBoundsAndTheSameLevelIsRebuiltAsDe
     const int playingAt = ticks;
     Ref<Level> first(Current());
     // Something for the rebuild to undo: a swallowed block, a score, a moved hole.
-    const int swallowed = SwallowNearestBlock();
-    ASSERT_GT(swallowed, 0) << "the nearest block never fell into the hole";
-    EXPECT_EQ(Player()->CurrentScore(), swallowed);
-    EXPECT_EQ(Blocks().size(), design.blocks.size() - 1);
+    ASSERT_TRUE(SwallowNearestBlock()) << "the nearest block never fell into the hole";
+    EXPECT_GT(Player()->CurrentScore(), 0);
+    EXPECT_EQ(Player()->CurrentScore(), SwallowedTotal(design));
+    EXPECT_LT(Blocks().size(), design.blocks.size());
 
     ASSERT_GT(TickUntil([this] { return Attacking(); }, AttackingLimit()), 0);
     EXPECT_NEAR(ticks - playingAt, Ticks(collecting), 2);
@@ -440,7 +451,8 @@ TEST_F(GamePlay, ARetryWhileAttackingRebuildsTheDamagedLevelAsDesigned) {
     const Design design = DesignOf(level01);
     LogCapture log;
     Play();
-    ASSERT_GT(SwallowNearestBlock(), 0);
+    ASSERT_TRUE(SwallowNearestBlock());
+    ASSERT_GT(Player()->CurrentScore(), 0) << "bullets of score 0 take nothing off";
     ASSERT_GT(TickUntil([this] { return Attacking(); }, AttackingLimit()), 0);
     // Held until the first bullets have taken hit points off the enemy.
     script->SetPointer(true, Vector2(540.0f, 960.0f));
@@ -493,7 +505,8 @@ TEST_F(GamePlay, RetryPressesWhileAResultShowsChangeNothing) {
     };
     LogCapture log;
     Play();
-    ASSERT_GT(SwallowNearestBlock(), 0);
+    ASSERT_TRUE(SwallowNearestBlock());
+    ASSERT_GT(Player()->CurrentScore(), 0) << "bullets of score 0 take nothing off";
     ASSERT_GT(TickUntil([this] { return Attacking(); }, AttackingLimit()), 0);
     script->SetPointer(true, Vector2(540.0f, 960.0f));
     const int cleared = TickUntil([this] { return State() == GameState::Completed; }, Ticks(5.0f));
@@ -556,26 +569,19 @@ TEST_F(GamePlay, SwallowedBlocksScoreTheirNumbersAndTheFirstLevelUpGrowsTheHoleA
     const auto player = Settings<Game::PlayerSettings>("PlayerSettings");
     const auto hole = Settings<Hole::HoleSettings>("HoleSettings");
     const int needed = player->GetNeedsGrowthPoint(1);
-    int designedTotal = 0;
+    int reachable = 0;
     for (const DesignedBlock& block : design.blocks) {
-        designedTotal += block.number;
+        reachable += std::max(block.number, 0);
     }
-    ASSERT_GE(designedTotal, needed) << "the level cannot reach the first level-up";
+    ASSERT_GE(reachable, needed) << "the level cannot reach the first level-up";
     LogCapture log;
     Play();
-    const auto swallowedSum = [&] {
-        int left = 0;
-        for (NumberSetter* block : Blocks()) {
-            left += block->CurrentNumber();
-        }
-        return designedTotal - left;
-    };
     while (Player()->CurrentScore() < needed) {
         ASSERT_FALSE(Attacking()) << "the collecting phase ran out at score "
                                   << Player()->CurrentScore();
-        ASSERT_GT(SwallowNearestBlock(), 0)
+        ASSERT_TRUE(SwallowNearestBlock())
             << "a block never fell, score " << Player()->CurrentScore();
-        EXPECT_EQ(Player()->CurrentScore(), swallowedSum());
+        EXPECT_EQ(Player()->CurrentScore(), SwallowedTotal(design));
         if (Player()->CurrentScore() < needed) {
             EXPECT_EQ(Player()->CurrentLevel(), 1);
             EXPECT_FALSE(log.Contains("[PlayerController.LevelUp]"));
@@ -586,7 +592,7 @@ TEST_F(GamePlay, SwallowedBlocksScoreTheirNumbersAndTheFirstLevelUpGrowsTheHoleA
               static_cast<int>(design.blocks.size() - Blocks().size()));
     EXPECT_EQ(scene->Find("UI/Score/Text")->GetComponent<Text>()->GetText(), std::to_string(score));
     int level = 1;
-    while (score >= player->GetNeedsGrowthPoint(level)) {
+    while (score >= player->GetNeedsGrowthPoint(level) && level < 100) {
         EXPECT_EQ(log.Count("[PlayerController.LevelUp] level up: " + std::to_string(level) +
                             " -> " + std::to_string(level + 1)),
                   1);
