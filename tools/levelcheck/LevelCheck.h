@@ -67,6 +67,9 @@ struct LevelFigures {
     double HitPointsPerSum() const;
 };
 
+// What a level needs of the main scene around it: the UI its player writes the score to.
+bool PrepareScene(platform::Scene& scene, std::string& error);
+
 // Builds the level at the asset path under a new root of the scene, measures it and destroys
 // it again. False, with messages naming the file and field, when the level, its settings or
 // one of its blocks cannot be used.

@@ -64,6 +64,17 @@ std::string AssetPath(std::string name) {
 
 }  // namespace
 
+bool PrepareScene(platform::Scene& scene, std::string& error) {
+    // The player's score plate lives in the main scene's UI, outside the level.
+    platform::GameObject* ui =
+        platform::Templates::Instantiate(scene, "Prefabs/UI", nullptr, &error);
+    if (ui == nullptr) {
+        return false;
+    }
+    ui->SetName("UI");
+    return true;
+}
+
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string assets = "assets";
     std::vector<std::string> paths;
@@ -100,12 +111,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
 
     platform::Scene scene;
-    // The player's score plate lives in the main scene's UI, outside the level.
     std::string error;
-    if (platform::GameObject* ui =
-            platform::Templates::Instantiate(scene, "Prefabs/UI", nullptr, &error)) {
-        ui->SetName("UI");
-    } else {
+    if (!PrepareScene(scene, error)) {
         err << error << "\n";
         return 1;
     }
