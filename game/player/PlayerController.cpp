@@ -271,6 +271,10 @@ void PlayerController::CheckMove(const Utilities::InputController& inputControll
     }
 }
 
+platform::Vector2 PlayerController::MoveSpeed() const {
+    return _playerSettings ? _playerSettings->MoveSpeed() : PlayerSettings().MoveSpeed();
+}
+
 platform::Vector3 PlayerController::WorldPosition() const {
     const Hole::HoleController* hole = _holeController.Get();
     return hole != nullptr ? hole->WorldPosition() : GetTransform().Position();
