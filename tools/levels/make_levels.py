@@ -106,7 +106,7 @@ def level01():
     for z, numbers in rows:
         for i, n in enumerate(numbers):
             L.number((i - (len(numbers) - 1) / 2) * 1.2, z, n)
-    return L, 10, 10
+    return L, 8, 10
 
 
 def level02():
@@ -121,7 +121,7 @@ def level02():
         L.number((col - 2) * 1.8, 12.2, 10 + col * 2)
     for col in range(2):
         L.number((col - 0.5) * 3.0, 14.2, 25, special=True)
-    return L, 16, 10
+    return L, 15, 10
 
 
 def level03():
@@ -136,7 +136,7 @@ def level03():
         a = 2 * math.pi * i / 6 + 0.5
         L.number(5.0 * math.cos(a), 5.0 * math.sin(a), -5)
     L.number(0, 13.2, 60, special=True)
-    return L, 22, 10
+    return L, 20, 10
 
 
 def level04():
@@ -173,7 +173,7 @@ def level05():
         radius = 4.5 + i * 1.4
         L.number(radius * math.cos(angle), radius * math.sin(angle), -(6 + i))
     L.number(0, 19.5, 150, special=True)
-    return L, 33, 10
+    return L, 35, 10
 
 
 def level06():
@@ -191,7 +191,7 @@ def level06():
                    (-4, 14), (-3.5, 19), (3.5, 19.5)]:
         L.number(x, z, -rnd.randint(10, 25))
     L.number(-9, 20.5, 120, special=True)
-    return L, 37, 10
+    return L, 40, 10
 
 
 def level07():
@@ -213,7 +213,7 @@ def level07():
     for i, x in enumerate((-6, 0, 6)):
         L.number(x, 19.8, -(20 + 10 * i))
     L.number(0, 22.0, 300, special=True)
-    return L, 39, 10
+    return L, 55, 10
 
 
 def level08():
@@ -235,7 +235,7 @@ def level08():
         L.number((i - 3) * 1.3, 0.0 - 1.8, 2 + i % 3)
     for x, z, n in [(-11, 12.6, 140), (11, 12.6, 140), (0, 24.0, 220)]:
         L.number(x, z, n, special=True)
-    return L, 41, 10
+    return L, 45, 10
 
 
 def level09():
@@ -258,7 +258,7 @@ def level09():
     for x, z in [(-7.5, 5), (7.5, 9), (-7.5, 13), (7.5, 17)]:
         L.number(x, z, -(30 + int(z)))
     L.number(0, 23.5, 400, special=True)
-    return L, 43, 10
+    return L, 55, 10
 
 
 def level10():
@@ -288,8 +288,14 @@ def level10():
     for x in (-4, 4):
         L.number(x, 21.0, 250, special=True)
     L.number(0, 23.0, 600, special=True)
-    return L, 45, 10
+    return L, 60, 10
 
+
+# The score of a good run per level: what the full bot collects
+# (`build/bin/sinkhole --headless --bot --levels 10 --data-dir NEW_DIR`). Measure again after
+# changing a layout or the growth settings; the collecting phase does not depend on the enemy.
+GOOD_RUN = {"Level01": 93, "Level02": 240, "Level03": 221, "Level04": 579, "Level05": 317,
+            "Level06": 316, "Level07": 760, "Level08": 329, "Level09": 714, "Level10": 1512}
 
 LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09,
           level10]
@@ -300,10 +306,8 @@ def main():
     for i, make in enumerate(LEVELS, start=1):
         name = "Level%02d" % i
         layout, ratio, distance = make()
-        positive = sum(abs(c["components"][0]["_currentNumber"])
-                       for c in layout.children if c.get("template") == "Prefabs/NumberBlock")
-        # The enemy's hit points against everything the level holds; see docs/ASSETS.md.
-        hp = int(round(ratio * positive / 50.0)) * 50
+        # The enemy's hit points: `ratio` times the score of a good run; see docs/ASSETS.md.
+        hp = int(round(ratio * GOOD_RUN[name] / 50.0)) * 50
         level = level_template(name, hp, distance, layout.children)
         with open(os.path.join(ASSETS, "Levels", name + ".json"), "w") as f:
             json.dump(level, f, indent=1)
