@@ -51,8 +51,11 @@ void BotPlayer::BeginFrame() {
     if (!main_) {
         main_ = scene_.FindObjectOfType<Main>();
     }
+    if (!levelManager_) {
+        levelManager_ = scene_.FindObjectOfType<LevelManager>();
+    }
     Main* main = main_.Get();
-    const LevelManager* manager = scene_.FindObjectOfType<LevelManager>();
+    const LevelManager* manager = levelManager_.Get();
     Level* level = manager != nullptr ? dynamic_cast<Level*>(manager->CurrentLevel()) : nullptr;
     const GameStateMachine* states = main != nullptr ? main->GameStateMachineOf() : nullptr;
     if (level == nullptr || states == nullptr || states->CurrentState() != GameState::Playing) {

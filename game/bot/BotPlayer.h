@@ -11,6 +11,7 @@
 
 class LevelBase;
 class Level;
+class LevelManager;
 class Main;
 
 namespace Game {
@@ -51,6 +52,7 @@ class BotPlayer final : public platform::SceneSystem {
     std::shared_ptr<platform::ScriptedInputSource> input_;
     BotStrength strength_;
     platform::Ref<Main> main_;
+    platform::Ref<LevelManager> levelManager_;
     std::vector<BotBlock> blocks_;
     std::vector<platform::Vector3> falling_;
     int lastTarget_ = -1;
