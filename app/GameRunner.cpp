@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "app/ComponentTypes.h"
+#include "app/LevelTally.h"
+#include "game/bot/BotPlayer.h"
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
 #include "platform/app/WindowRunner.h"
@@ -22,6 +24,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputPolling.h"
+#include "platform/input/ScriptedInputSource.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/storage/KeyValueStore.h"
 
@@ -119,8 +122,15 @@ int RunGame(const Options& options) {
     }
 
     int code = 0;
+    std::shared_ptr<ScriptedInputSource> botInput;
     {
         Scene scene;
+        if (options.bot) {
+            // The bot's finger is down before the frame's input is read.
+            botInput = std::make_shared<ScriptedInputSource>();
+            Input::SetSource(botInput);
+            scene.AddSystem<Game::BotPlayer>(scene, botInput, *options.bot);
+        }
         // Input is read before anything else in the frame.
         scene.AddSystem<InputPolling>();
         scene.AddSystem<AssetPolling>();
@@ -131,16 +141,20 @@ int RunGame(const Options& options) {
             return FailLine(error, 66);
         }
         const RunLimits limits{options.ticks, options.seconds};
+        LevelTally tally(scene, options.levels);
+        const auto afterFrame = [&tally] { tally.AfterFrame(); };
         if (window.IsOpen()) {
             WindowRunOptions run;
             run.limits = limits;
             run.screenshotPath = options.screenshot;
             run.screenshotFrame = options.frames;
-            code = WindowRunner::Run(scene, window, run);
+            run.inputSource = botInput;
+            code = WindowRunner::Run(scene, window, run, afterFrame);
         } else {
             auto next = std::chrono::steady_clock::now();
             // Without a window, a normal run plays headless at the game's own pace.
             const auto paceFrame = [&] {
+                afterFrame();
                 if (options.headless) {
                     return;
                 }
@@ -150,7 +164,12 @@ int RunGame(const Options& options) {
             };
             code = HeadlessRunner::Run(scene, limits, paceFrame);
         }
+        // A failed level is a result of play, not of the program: the code stays as it is.
+        if (options.bot || options.levels) {
+            std::printf("%s\n", tally.Summary().c_str());
+        }
     }
+    Input::SetSource(nullptr);
     if (KeyValueStore* current = KeyValueStore::Current()) {
         current->Save();
     }

@@ -46,6 +46,11 @@ std::string UsageText() {
            "  --assets DIR          another asset root\n"
            "  --log-level LEVEL     info, warning or error\n"
            "  --window WxH          the window's size in screen points (default 540x960)\n"
+           "  --bot[=full|weak]     the bot plays, in the window too: full (the default) goes\n"
+           "                        for the best block that fits the hole, weak collects\n"
+           "                        about a third of what a level offers\n"
+           "  --levels N            stop after N level results, cleared or failed, and print\n"
+           "                        how many of each; a failed level still exits with 0\n"
            "  --screenshot FILE     write one frame to FILE as a PNG, then exit\n"
            "  --frames N            the frame --screenshot writes (default 60: one second of\n"
            "                        game time, at 1/60 s a frame)\n"
@@ -140,6 +145,23 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 return false;
             }
             windowGiven = true;
+        } else if (arg == "--bot" || arg == "--bot=full") {
+            options.bot = Game::BotStrength::Full;
+        } else if (arg == "--bot=weak") {
+            options.bot = Game::BotStrength::Weak;
+        } else if (arg.rfind("--bot=", 0) == 0) {
+            error = "--bot= needs full or weak, not '" + arg.substr(6) + "'";
+            return false;
+        } else if (arg == "--levels") {
+            int n = 0;
+            if (!value(v)) {
+                return false;
+            }
+            if (!ParseNumber(v, n) || n < 1) {
+                error = "--levels needs a whole number of at least 1, not '" + v + "'";
+                return false;
+            }
+            options.levels = n;
         } else if (arg == "--screenshot") {
             if (!value(options.screenshot)) {
                 return false;

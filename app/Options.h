@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/bot/BotStrength.h"
 #include "platform/core/Log.h"
 
 struct Options {
@@ -18,6 +19,10 @@ struct Options {
     // The window's size in screen points; a phone's portrait shape by default.
     int windowWidth = 540;
     int windowHeight = 960;
+    // Who plays: a person when empty, else the bot at this strength.
+    std::optional<Game::BotStrength> bot;
+    // Stop once this many levels have ended, cleared or failed, and their result has shown.
+    std::optional<int> levels;
     std::string screenshot;  // empty: none
     // The frame the screenshot shows; one second of game time in by default, when the opening
     // animations have had time to run.

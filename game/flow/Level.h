@@ -32,6 +32,7 @@ class Level : public LevelBase {
     Game::PhaseManager* PhaseManagerOf() const { return _phaseManager.Get(); }
     Game::PlayerController* PlayerControllerOf() const { return _playerController.Get(); }
     Game::EnemyController* EnemyControllerOf() const { return _enemyController.Get(); }
+    platform::GameObject* ObstaclesRoot() const { return _obstaclesAnchorRoot.Get(); }
 
     static void Describe(platform::Fields<Level>& f);
 

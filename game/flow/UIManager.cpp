@@ -39,6 +39,7 @@ bool UIManager::IsClickedRetryButton() const {
 }
 
 platform::Sequence UIManager::CompletedLevel() {
+    HideHintUnderResult();
     if (_completedLevelAnimation) {
         _completedLevelAnimation->BeginAnimation();
     } else {
@@ -48,12 +49,21 @@ platform::Sequence UIManager::CompletedLevel() {
 }
 
 platform::Sequence UIManager::FailedLevel() {
+    HideHintUnderResult();
     if (_failedLevelAnimation) {
         _failedLevelAnimation->BeginAnimation();
     } else {
         platform::Log::Error("[UIManager.FailedLevel] no failed picture is set");
     }
     co_await platform::WaitForSeconds{_keepFailedLevelDuration};
+}
+
+// A player who never pressed still has the hint up when the enemy arrives; it would sit over the
+// result picture.
+void UIManager::HideHintUnderResult() {
+    if (_holdToShootRootObj) {
+        _holdToShootRootObj->SetActive(false);
+    }
 }
 
 void UIManager::SetCountdownText(const std::string& text) {

@@ -62,6 +62,7 @@ class UIManager : public platform::Component {
     }
 
   private:
+    void HideHintUnderResult();
     void SetRootActive(const platform::Ref<platform::GameObject>& root, const char* operation,
                        bool active);
 

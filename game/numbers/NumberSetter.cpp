@@ -96,6 +96,7 @@ void NumberSetter::UpdateNumber(std::int64_t nextNumber, bool isDanger, bool isS
     // Held at the largest 32-bit number rather than wrapped into a wrong one.
     _currentNumber = static_cast<std::int32_t>(
         std::min<std::int64_t>(magnitude, std::numeric_limits<std::int32_t>::max()));
+    _isMinus = minus;
     _currentDisplayDigitsList.clear();
 
     if (_numberSetterSettings && _numberSetterSettings->AutoScaleWithNumEnabled()) {

@@ -30,7 +30,10 @@ class NumberSetter : public platform::Component {
     // Lays out the row for this number; the flags colour and size this update only.
     void UpdateNumber(std::int64_t nextNumber, bool isDanger, bool isSpecial);
     // The magnitude shown.
+    // The magnitude shown; the block's sign is kept apart.
     std::int32_t CurrentNumber() const { return _currentNumber; }
+    // The number as the player reads it: negative when the block shows a minus.
+    std::int32_t SignedNumber() const { return _isMinus ? -_currentNumber : _currentNumber; }
 
     void SetIsDanger(bool isDanger) { _isDanger = isDanger; }
     void SetIsSpecial(bool isSpecial) { _isSpecial = isSpecial; }
@@ -111,6 +114,7 @@ class NumberSetter : public platform::Component {
     void DestroyFragments();
 
     std::int32_t _currentNumber = 1;
+    bool _isMinus = false;
     std::vector<platform::Ref<platform::MeshFilter>> _meshFilters;
     std::vector<platform::Ref<platform::MeshRenderer>> _meshRenderers;
     platform::Ref<platform::BoxCollider> _boxCollider;

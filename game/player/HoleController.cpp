@@ -1,6 +1,8 @@
 #include "game/player/HoleController.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
@@ -215,6 +217,30 @@ void HoleController::BeginShootScaleAnimation(int level) {
     _shootScaleAnimationTimerX->Start();
     _shootScaleAnimationTimerY->Start();
     _shootScaleAnimationTimerZ->Start();
+}
+
+float HoleController::OpeningRadius() const {
+    if (!_holeCollider2D || _holeCollider2D->Paths().empty()) {
+        return 0.0f;
+    }
+    const std::vector<Vector2>& outline = _holeCollider2D->Paths()[0];
+    if (outline.size() < 3) {
+        return 0.0f;
+    }
+    // The outline is drawn round its own origin, where the hole's centre is.
+    float inscribed = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const Vector2& a = outline[i];
+        const Vector2& b = outline[(i + 1) % outline.size()];
+        const Vector2 edge = b - a;
+        const float length = glm::length(edge);
+        const float distance =
+            length > 0.0f ? std::abs(Cross(a, b, Vector2(0.0f))) / length : glm::length(a);
+        inscribed = std::min(inscribed, distance);
+    }
+    const float correction =
+        _holeSettings ? _holeSettings->ScaleCorrection() : DefaultSettings().ScaleCorrection();
+    return inscribed * std::abs(_scaleAnimationTargetScale * correction);
 }
 
 Vector3 HoleController::WorldPosition() const {

@@ -44,6 +44,9 @@ class HoleController : public platform::Component {
     platform::Vector3 WorldPosition() const;
     // The target scale of the current level, not the animated one.
     float CurrentScale() const { return _scaleAnimationTargetScale; }
+    // The radius of the largest circle inside the opening at CurrentScale, in world units: what
+    // a block's footprint must fit to fall. 0 without an outline.
+    float OpeningRadius() const;
     platform::Transform* MoveAnchor() const;
     platform::VirtualCamera* VirtualCameraBirdEye() const { return _virtualCameraBirdEye.Get(); }
     platform::VirtualCamera* VirtualCameraForward() const { return _virtualCameraForward.Get(); }

@@ -1,5 +1,6 @@
 #include "game/player/PlayerController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -271,6 +272,10 @@ void PlayerController::CheckMove(const Utilities::InputController& inputControll
     }
 }
 
+platform::Vector2 PlayerController::MoveSpeed() const {
+    return _playerSettings ? _playerSettings->MoveSpeed() : PlayerSettings().MoveSpeed();
+}
+
 platform::Vector3 PlayerController::WorldPosition() const {
     const Hole::HoleController* hole = _holeController.Get();
     return hole != nullptr ? hole->WorldPosition() : GetTransform().Position();
@@ -310,18 +315,21 @@ void PlayerController::OnSweepHandler(platform::Collider* other) {
     if (!NumberSetter::TryGetComponentByBounds(&other->GetGameObject(), block)) {
         return;
     }
-    const std::int32_t number = block->CurrentNumber();
+    // A block showing a minus takes its number off the score.
+    const std::int32_t number = block->SignedNumber();
     GetScene().Destroy(&block->GetGameObject());
     SweepNumber(number);
 }
 
 void PlayerController::SweepNumber(std::int32_t number) {
     Log::Info("[PlayerController.SweepNumber] num: " + std::to_string(number));
-    _currentScore = SaturatingAdd(_currentScore, number);
+    // The score is what every bullet deals, so it never drops below nothing.
+    _currentScore = std::max(0, SaturatingAdd(_currentScore, number));
     UpdateScoreView(_currentScore);
     if (_gettingNumberBubbleTooltipPool) {
         if (Utilities::BubbleTooltip* popup = _gettingNumberBubbleTooltipPool->PickObject()) {
-            popup->StartAnimation("+" + std::to_string(number), platform::Vector3(0.0f));
+            popup->StartAnimation((number < 0 ? "" : "+") + std::to_string(number),
+                                  platform::Vector3(0.0f));
         }
     }
     const PlayerSettings& settings = Settings();

@@ -51,6 +51,10 @@ class PlayerController : public platform::Component {
     // else stops it.
     void CheckMove(const Utilities::InputController& inputController);
 
+    // What the drag steering answers to: the drag in pixels it ignores, the speed per axis.
+    float RecognizedInputThreshold() const { return _recognizedInputThreshold; }
+    platform::Vector2 MoveSpeed() const;
+
     platform::Vector3 WorldPosition() const;
     bool IsFailed() const { return _isFailed; }
     std::int32_t CurrentLevel() const { return _currentLevel; }

@@ -92,7 +92,7 @@ int WindowRunner::Run(Scene& scene, Window& window, const WindowRunOptions& opti
             scene.SendApplicationPause(false);
         }
     });
-    Input::SetSource(input);
+    Input::SetSource(options.inputSource ? options.inputSource : input);
     RenderSystem* render = scene.GetOrAddSystem<RenderSystem>();
     render->SetBackend(std::make_unique<GlRenderBackend>());
     UiRenderSystem::Ensure(scene)->SetBackend(std::make_unique<GlUiBackend>());
@@ -113,6 +113,9 @@ int WindowRunner::Run(Scene& scene, Window& window, const WindowRunOptions& opti
     while (!Application::IsQuitRequested()) {
         if (!window.PumpEvents() || LimitReached(options.limits)) {
             break;
+        }
+        if (options.inputSource && window.DrawableWidth() > 0 && window.DrawableHeight() > 0) {
+            Input::SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
         }
         if (background) {
             std::this_thread::sleep_for(kBackgroundPoll);

@@ -1,9 +1,11 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/app/Application.h"
+#include "platform/input/InputSource.h"
 
 namespace platform {
 
@@ -20,6 +22,9 @@ struct WindowRunOptions {
     bool vsync = true;
     // The pace kept by sleeping when vsync is refused or does not hold frames back.
     double fallbackFps = 60.0;
+    // Read instead of the window's pointer and keys when set (a bot at the controls); the
+    // screen size still follows the window.
+    std::shared_ptr<InputSource> inputSource;
 };
 
 // The windowed main loop: pumps the window's events into Input (through an SdlInputSource it

@@ -92,3 +92,48 @@ TEST(Options, ReadsTheWindowAndScreenshotOptions) {
         EXPECT_NE(why.find(c.fragment), std::string::npos) << why;
     }
 }
+
+TEST(Options, ReadsWhoPlaysAndHowManyLevels) {
+    struct Good {
+        std::vector<std::string> args;
+        std::optional<Game::BotStrength> bot;
+        std::optional<int> levels;
+    };
+    const std::vector<Good> good = {
+        {{}, std::nullopt, std::nullopt},
+        {{"--bot"}, Game::BotStrength::Full, std::nullopt},
+        {{"--bot=full", "--levels", "3"}, Game::BotStrength::Full, 3},
+        {{"--bot=weak"}, Game::BotStrength::Weak, std::nullopt},
+        // The last word counts, as for every other option.
+        {{"--bot=weak", "--bot"}, Game::BotStrength::Full, std::nullopt},
+        // A person may play a fixed number of levels in the window.
+        {{"--levels", "1"}, std::nullopt, 1},
+    };
+    for (const Good& c : good) {
+        Options o;
+        std::string error;
+        ASSERT_TRUE(ParseOptions(c.args, o, error)) << error;
+        EXPECT_EQ(o.bot, c.bot) << (c.args.empty() ? "" : c.args[0]);
+        EXPECT_EQ(o.levels, c.levels);
+    }
+
+    struct Bad {
+        std::vector<std::string> args;
+        std::string fragment;
+    };
+    const std::vector<Bad> bad = {
+        {{"--bot=strong"}, "--bot= needs full or weak, not 'strong'"},
+        {{"--bot="}, "--bot= needs full or weak"},
+        // The strength is joined to the option; a separate word is not taken for it.
+        {{"--bot", "weak"}, "unknown option 'weak'"},
+        {{"--levels"}, "needs a value"},
+        {{"--levels", "0"}, "--levels needs a whole number of at least 1"},
+        {{"--levels", "2.5"}, "--levels"},
+    };
+    for (const Bad& c : bad) {
+        Options fresh;
+        std::string why;
+        EXPECT_FALSE(ParseOptions(c.args, fresh, why)) << c.args[0];
+        EXPECT_NE(why.find(c.fragment), std::string::npos) << why;
+    }
+}

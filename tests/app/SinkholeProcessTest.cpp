@@ -212,3 +212,28 @@ TEST(SinkholeProcess, WithoutADisplayItSaysSoOnceAndPlaysHeadless) {
 }
 
 }  // namespace
+
+// A bot run plays whole levels as fast as it can and ends with one line of results; a failed
+// level is a result of play, so the exit code stays 0. Without the bot nobody shoots, and the
+// enemy walks into the player.
+TEST(SinkholeProcess, LevelRunsEndAfterTheAskedResultsWithASummary) {
+    struct Case {
+        std::string args;
+        std::string summary;
+    };
+    const std::vector<Case> cases = {
+        {"--headless --bot --levels 1", "sinkhole: 1 level played: 1 cleared, 0 failed"},
+        {"--headless --levels 1", "sinkhole: 1 level played: 0 cleared, 1 failed"},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir data;
+        const Result run =
+            RunSinkhole(c.args + " --data-dir " + Quote(data.Path()) + " --assets " + RepoAssets());
+        EXPECT_EQ(run.exitCode, 0) << c.args << "\n" << run.output;
+        EXPECT_EQ(LinesStartingWith(run.output, c.summary), 1) << c.args << "\n" << run.output;
+        EXPECT_EQ(LinesStartingWith(run.output, "sinkhole:"), 1) << c.args << "\n" << run.output;
+        EXPECT_EQ(LinesStartingWith(run.output, "[Main] change state - on enter: loading state"), 2)
+            << "the run should stop once the game has moved on from the result\n"
+            << run.output;
+    }
+}

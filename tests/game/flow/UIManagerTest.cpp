@@ -168,10 +168,12 @@ TEST_F(UIManagerTest, AResultShowsItsPictureAndEndsAfterItsDisplayTime) {
         ASSERT_NE(ui, nullptr);
         const std::string shown = c.cleared ? "Cleared" : "Failed";
         const std::string other = c.cleared ? "Failed" : "Cleared";
+        ui->ShowHoldToShootText();
         SequenceHandle result =
             ui->StartSequence(c.cleared ? ui->CompletedLevel() : ui->FailedLevel());
         EXPECT_TRUE(Picture(shown).ActiveSelf()) << c.name;
         EXPECT_FALSE(Picture(other).ActiveSelf()) << c.name;
+        EXPECT_FALSE(scene->Find("UI/Hint")->ActiveSelf()) << c.name << ": no hint over a result";
 
         const int steps = static_cast<int>(std::lround(c.seconds / kStep));
         for (int i = 0; i < steps - 1; ++i) {

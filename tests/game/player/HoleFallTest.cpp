@@ -40,6 +40,17 @@ TEST_F(HoleFall, BlockOverTheOpeningFallsThroughAndIsSweptOnce) {
     EXPECT_TRUE(OnFlatGround(*block));
 }
 
+// A player drags on without stopping over each block: the block still counts once it is down.
+TEST_F(HoleFall, BlockSwallowedByAHoleThatGlidesOnIsStillSweptOnce) {
+    BoxCollider* block = Block("Block", 3.0f, 0.0f, 0.4f);
+    Initialize();
+    Glide({1, 0}, 9.0f);
+    Tick(100);
+    EXPECT_LT(Height(*block), -4.0f);
+    ASSERT_EQ(swept.size(), 1u);
+    EXPECT_EQ(swept[0], block);
+}
+
 TEST_F(HoleFall, BlockBesideThePassingOpeningStaysOnTheGround) {
     LogCapture log;
     BoxCollider* block = Block("Beside", 1.5f, 1.3f, 0.4f);

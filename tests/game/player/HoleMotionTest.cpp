@@ -8,10 +8,12 @@ namespace {
 
 class HoleMotion : public HoleScene {
   protected:
-    // The game's settings with some fields replaced.
+    // The game's settings on a growth of the new asset's values (level 2 is scale 2.1), with
+    // some fields replaced; the shipped growth is designer data these figures do not follow.
     void BuildWith(const nlohmann::json& changes) {
         nlohmann::json settings =
             nlohmann::json::parse(ReadRepoAsset("Settings/HoleSettings.json"));
+        settings.update({{"_scaleBase", 1.0}, {"_scaleStepBase", 1.1}, {"_scaleStepPower", 1.1}});
         settings.update(changes);
         BuildHole(settings.dump());
         hole->Initialize(0.1f, &obstacles->GetTransform());

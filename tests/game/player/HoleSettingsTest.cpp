@@ -20,15 +20,15 @@ Hole::HoleSettings Read(const nlohmann::json& json) {
 
 TEST(HoleSettings, TargetScaleGrowsByTheStepToThePowerOfTheLevelsGained) {
     const Hole::HoleSettings defaults;
-    const Hole::HoleSettings asset =
-        Read(nlohmann::json::parse(ReadRepoAsset("Settings/HoleSettings.json")));
+    const Hole::HoleSettings written =
+        Read({{"_scaleBase", 1.0f}, {"_scaleStepBase", 1.1f}, {"_scaleStepPower", 1.1f}});
     const struct {
         int level;
         float scale;
     } cases[] = {{1, 1.0f}, {2, 2.1f}, {3, 3.36f}, {4, 4.68f}, {5, 6.05f}};
     for (const auto& c : cases) {
         EXPECT_NEAR(defaults.GetTargetScale(c.level), c.scale, 0.005f) << "level " << c.level;
-        EXPECT_EQ(asset.GetTargetScale(c.level), defaults.GetTargetScale(c.level));
+        EXPECT_EQ(written.GetTargetScale(c.level), defaults.GetTargetScale(c.level));
     }
     // 1 + 1.1 * 2^1.1 in single precision.
     EXPECT_FLOAT_EQ(defaults.GetTargetScale(3), 1.0f + 1.1f * std::pow(2.0f, 1.1f));

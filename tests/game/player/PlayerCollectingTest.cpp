@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -243,6 +244,27 @@ TEST_F(PlayerCollecting, OnlyNumberBlocksAreSwallowedAndTheirObjectsDestroyed) {
     Tick();
     EXPECT_EQ(blockObj.Get(), nullptr);
     EXPECT_NE(stoneRef.Get(), nullptr);
+}
+
+TEST_F(PlayerCollecting, ABlockShowingAMinusTakesItsNumberOffTheScoreDownToZero) {
+    Build();
+    Swallow(12);
+    const std::int32_t reached = player->CurrentLevel();
+    Swallow(-5);
+    EXPECT_EQ(player->CurrentScore(), 7);
+    EXPECT_EQ(ScoreText(), "7");
+    Swallow(-9);
+    EXPECT_EQ(player->CurrentScore(), 0) << "the score floors at zero";
+    EXPECT_GT(reached, 1);
+    EXPECT_EQ(player->CurrentLevel(), reached) << "levels gained stay";
+    std::vector<std::string> popups;
+    player->GettingNumberBubbleTooltipPool()->Batch([&popups](Utilities::BubbleTooltip* t, int) {
+        if (t->IsAnimating()) {
+            popups.push_back(t->TextLabel()->GetText());
+        }
+    });
+    std::sort(popups.begin(), popups.end());
+    EXPECT_EQ(popups, (std::vector<std::string>{"+12", "-5", "-9"}));
 }
 
 TEST_F(PlayerCollecting, ScorePlateWidensWithTheDigitCount) {

@@ -1,0 +1,323 @@
+#!/usr/bin/env python3
+"""Writes the level templates assets/Levels/Level01..Level10.json and Settings/LevelList.json.
+
+Each level is a layout function returning its blocks; the rest of the template (phases,
+player, enemy) is shared. The hole starts at the origin, +z runs up the screen. Run from the
+repository root, then check the result with `build/bin/sinkhole_levelcheck`.
+"""
+import json
+import math
+import os
+import random
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+ASSETS = os.path.join(ROOT, "assets")
+
+
+class Layout:
+    """The blocks of one level, with the level's palette for its plain numbers."""
+
+    def __init__(self, palette=None, worth=1.0):
+        self.palette = palette
+        # Scales the layout's plain and dangerous numbers, so a shape keeps its gradient while
+        # the level's sum is tuned.
+        self.worth = worth
+        self.children = []
+
+    def number(self, x, z, n, special=False, rotation=0.0):
+        """A number block; a negative number is a dangerous (red) block."""
+        if not special:
+            n = int(math.copysign(max(1, round(abs(n) * self.worth)), n))
+        setter = {"type": "NumberSetter", "_currentNumber": int(n)}
+        if n < 0:
+            setter["_isDanger"] = True
+        elif special:
+            setter["_isSpecial"] = True
+        elif self.palette:
+            setter["colorModified"] = True
+            setter["baseColor"], setter["sideColor"] = self.palette
+        node = {"name": "Block%02d" % (len(self.children) + 1), "template": "Prefabs/NumberBlock",
+                "position": [round(x, 2), 0, round(z, 2)], "components": [setter]}
+        if rotation:
+            node["rotation"] = [0, round(rotation, 1), 0]
+        self.children.append(node)
+
+    def crate(self, x, z, w=0.9, h=0.9, d=0.9, rotation=0.0):
+        """An obstacle: it falls through an opening that takes it but scores nothing."""
+        node = {"name": "Crate%02d" % (len(self.children) + 1), "layer": "Obstacles",
+                "position": [round(x, 2), round(h / 2, 3), round(z, 2)],
+                "scale": [w, h, d],
+                "components": [{"type": "MeshFilter", "_mesh": "Cube"},
+                               {"type": "MeshRenderer", "_materials": ["Materials/Crate"]},
+                               {"type": "BoxCollider"},
+                               {"type": "Rigidbody", "_mass": 2}]}
+        if rotation:
+            node["rotation"] = [0, round(rotation, 1), 0]
+        self.children.append(node)
+
+
+def level_template(name, enemy_hp, enemy_distance, obstacles):
+    return {
+        "name": name,
+        "components": [{
+            "type": "Level",
+            "_phaseManager": {"ref": "Phases", "component": "PhaseManager"},
+            "_playerController": {"ref": "Player", "component": "PlayerController"},
+            "_enemyController": {"ref": "Enemy", "component": "EnemyController"},
+            "_obstaclesAnchorRoot": {"ref": "Obstacles"},
+        }],
+        "children": [
+            {"name": "Phases", "components": [{"type": "PhaseManager"}], "children": [
+                {"name": "Collecting", "components": [{
+                    "type": "PhaseControllerCollecting",
+                    "_collectingPhaseSettings": {"asset": "Settings/CollectingPhaseSettings"}}]},
+                {"name": "Attacking", "components": [{
+                    "type": "PhaseControllerAttacking",
+                    "_attackingPhaseSettings": {"asset": "Settings/AttackingPhaseSettings"}}]},
+            ]},
+            {"name": "Player", "template": "Prefabs/Player"},
+            {"name": "Enemy", "template": "Prefabs/Enemy", "position": [0, 0, enemy_distance],
+             "overrides": {"EnemyNumber": {"components": [
+                 {"type": "NumberSetter", "_currentNumber": int(enemy_hp)}]}}},
+            {"name": "Obstacles", "children": obstacles},
+        ],
+    }
+
+
+# Palettes for plain numbers: face and side colours that read on the green ground and stay
+# clear of the red of danger and the gold of specials.
+WHITE = None
+SKY = ("#DDF3FF", "#2F6FA8")
+ROSE = ("#FFE1EE", "#A23E74")
+LILAC = ("#EEE6FF", "#5B45A8")
+PEACH = ("#FFF0DE", "#B4622A")
+MINT = ("#F2FFF8", "#2C7A5B")
+INK = ("#F4F4F8", "#23263A")
+COBALT = ("#E3EAFF", "#2B3F9E")
+PLUM = ("#F8E6FF", "#6D2C86")
+
+
+def level01():
+    """Right next to the hole: an arrow of small numbers pointing up the screen."""
+    L = Layout(WHITE)
+    rows = [(1.4, [1, 2, 1]), (2.6, [2, 3, 3, 2]), (3.8, [3, 4, 5, 4, 3]), (5.0, [4, 6, 6, 4]),
+            (6.2, [7, 8, 7]), (7.4, [9, 9])]
+    for z, numbers in rows:
+        for i, n in enumerate(numbers):
+            L.number((i - (len(numbers) - 1) / 2) * 1.2, z, n)
+    return L, 8, 10
+
+
+def level02():
+    """A grid: rows of single digits, a back row of tens."""
+    L = Layout(SKY)
+    for row in range(7):
+        for col in range(6):
+            x = (col - 2.5) * 1.5
+            z = 1.8 + row * 1.4
+            L.number(x, z, 1 + (row + col) % 4 + row)
+    for col in range(5):
+        L.number((col - 2) * 1.8, 12.2, 10 + col * 2)
+    for col in range(2):
+        L.number((col - 0.5) * 3.0, 14.2, 25, special=True)
+    return L, 15, 10
+
+
+def level03():
+    """Rings around the start, worth more the wider; a few dangerous numbers between them."""
+    L = Layout(ROSE)
+    rings = [(2.2, 8, 1), (4.0, 12, 3), (6.0, 16, 6), (8.2, 20, 10), (10.6, 24, 15)]
+    for radius, count, n in rings:
+        for i in range(count):
+            a = 2 * math.pi * (i + 0.5 * (count % 2)) / count + radius * 0.2
+            L.number(radius * math.cos(a), radius * math.sin(a), n)
+    for i in range(6):
+        a = 2 * math.pi * i / 6 + 0.5
+        L.number(5.0 * math.cos(a), 5.0 * math.sin(a), -5)
+    L.number(0, 13.2, 60, special=True)
+    return L, 20, 10
+
+
+def level04():
+    """Three lanes up the field between crate walls; each lane climbs to a gold number."""
+    L = Layout(LILAC, worth=0.47)
+    lanes = [-5.0, 0.0, 5.0]
+    for li, lx in enumerate(lanes):
+        for step in range(11):
+            z = 1.6 + step * 1.7
+            n = 2 + step * (2 + li) + (step // 4) * 4
+            L.number(lx - 0.6, z, n)
+            L.number(lx + 0.6, z + 0.5, max(1, n - 1))
+        L.number(lx, 21.0, 90 + li * 30, special=True)
+    for wx in (-2.5, 2.5):
+        for k in range(10):
+            L.crate(wx, 3.0 + k * 1.8, 0.8, 0.8, 1.2)
+    for i in range(4):
+        L.number(-1.8 + i * 1.2, -2.0, -8)
+    return L, 28, 10
+
+
+def level05():
+    """A spiral arm out from the hole, its numbers growing along it, a gold prize at its end."""
+    L = Layout(PEACH, worth=0.7)
+    count = 64
+    for i in range(count):
+        t = i / (count - 1)
+        angle = 1.2 + t * 4.2 * math.pi
+        radius = 1.8 + t * 15.0
+        n = int(round(1 + 40 * t ** 1.6))
+        L.number(radius * math.cos(angle), radius * math.sin(angle), n)
+    for i in range(10):
+        angle = 1.2 + math.pi + i * 0.42 * math.pi
+        radius = 4.5 + i * 1.4
+        L.number(radius * math.cos(angle), radius * math.sin(angle), -(6 + i))
+    L.number(0, 19.5, 150, special=True)
+    return L, 35, 10
+
+
+def level06():
+    """Islands: tight clusters at rising distance, richer the farther, red numbers between."""
+    L = Layout(MINT, worth=0.67)
+    rnd = random.Random(6)
+    islands = [((0, 3.5), 9, 2), ((-5.5, 7), 10, 5), ((5.5, 8), 10, 6), ((-2, 12.5), 12, 10),
+               ((6, 15), 12, 14), ((-7, 16), 12, 16), ((0, 20), 14, 22)]
+    for (cx, cz), count, n in islands:
+        for k in range(count):
+            a = k * 2.4
+            r = 0.5 + 0.42 * math.sqrt(k) * 1.6
+            L.number(cx + r * math.cos(a), cz + r * math.sin(a), n + rnd.randint(0, n // 2 + 1))
+    for (x, z) in [(-2.8, 5.5), (2.8, 5.5), (0, 8.5), (-4.2, 10), (3.2, 11.5), (2, 17),
+                   (-4, 14), (-3.5, 19), (3.5, 19.5)]:
+        L.number(x, z, -rnd.randint(10, 25))
+    L.number(-9, 20.5, 120, special=True)
+    return L, 40, 10
+
+
+def level07():
+    """A wall of crates across the field: small numbers in front, big ones behind it."""
+    L = Layout(INK, worth=0.6)
+    for row in range(3):
+        for col in range(7):
+            L.number((col - 3) * 1.3, 1.6 + row * 1.3, 2 + row * 2 + col % 3)
+    for side in (-1, 1):
+        for k in range(8):
+            L.number(side * (6.0 + (k % 2) * 1.3), 1.0 + k * 1.2, 6 + k)
+    for col in range(13):
+        L.crate((col - 6) * 1.25, 7.5, 1.1, 1.0, 1.1)
+        L.crate((col - 6) * 1.25 + 0.6, 8.8, 1.1, 1.0, 1.1)
+    for row in range(4):
+        for col in range(6):
+            x = (col - 2.5) * 2.2
+            L.number(x, 11.0 + row * 2.0, 25 + row * 12 + col * 3)
+    for i, x in enumerate((-6, 0, 6)):
+        L.number(x, 19.8, -(20 + 10 * i))
+    L.number(0, 22.0, 300, special=True)
+    return L, 55, 10
+
+
+def level08():
+    """A diamond lattice with red numbers on every other point and big ones at the tips."""
+    L = Layout(COBALT, worth=0.58)
+    for i in range(-6, 7):
+        for j in range(0, 13):
+            if abs(i) + abs(j - 6) > 6:
+                continue
+            x = i * 1.6
+            z = 3.0 + j * 1.6
+            if (i + j) % 2 == 0:
+                L.number(x, z, 4 + (6 - abs(j - 6)) * 4 + abs(i) * 2)
+            elif (abs(i) + abs(j - 6)) % 3 == 0:
+                L.number(x, z, -(10 + abs(i) * 3))
+            else:
+                L.number(x, z, 3 + abs(i) * 3)
+    for i in range(7):
+        L.number((i - 3) * 1.3, 0.0 - 1.8, 2 + i % 3)
+    for x, z, n in [(-11, 12.6, 140), (11, 12.6, 140), (0, 24.0, 220)]:
+        L.number(x, z, n, special=True)
+    return L, 45, 10
+
+
+def level09():
+    """A crate maze: corridors of numbers between crate rows that open as the hole grows."""
+    L = Layout(PLUM, worth=0.47)
+    for row in range(5):
+        z = 3.0 + row * 4.0
+        gap = -6 + (row % 2) * 12
+        for col in range(15):
+            x = (col - 7) * 1.1
+            if abs(x - gap) < 2.0:
+                continue
+            L.crate(x, z, 1.0, 1.2, 1.0)
+        for k in range(9):
+            x = (k - 4) * 1.6 + (row % 2) * 0.8
+            L.number(x, z + 1.4, 6 + row * 10 + (k % 3) * 3)
+            L.number(x + 0.6, z + 2.6, 3 + row * 7 + (k % 4) * 2)
+    for i in range(7):
+        L.number((i - 3) * 1.2, 1.2, 2 + i % 4)
+    for x, z in [(-7.5, 5), (7.5, 9), (-7.5, 13), (7.5, 17)]:
+        L.number(x, z, -(30 + int(z)))
+    L.number(0, 23.5, 400, special=True)
+    return L, 55, 10
+
+
+def level10():
+    """The finale: rings, a spiral tail, crate walls and a heavy gold crown at the top."""
+    L = Layout(WHITE, worth=0.45)
+    for i in range(10):
+        a = 2 * math.pi * i / 10
+        L.number(2.0 * math.cos(a), 2.0 * math.sin(a), 2 + i % 3)
+    for i in range(16):
+        a = 2 * math.pi * i / 16 + 0.2
+        L.number(4.2 * math.cos(a), 4.2 * math.sin(a), 8 + i % 4 * 2)
+    for i in range(8):
+        a = 2 * math.pi * i / 8
+        L.number(6.0 * math.cos(a), 6.0 * math.sin(a), -(15 + i))
+    count = 36
+    for i in range(count):
+        t = i / (count - 1)
+        angle = -0.5 * math.pi + t * 2.4 * math.pi
+        radius = 7.5 + t * 9.0
+        L.number(radius * math.cos(angle), radius * math.sin(angle), int(16 + 60 * t ** 1.3))
+    for col in range(10):
+        L.crate(-9.5 + col * 1.15, 12.0, 1.1, 1.3, 1.1)
+        L.crate(9.5 - col * 1.15, 12.0, 1.1, 1.3, 1.1)
+    for row in range(3):
+        for col in range(5):
+            L.number((col - 2) * 2.6, 15.0 + row * 2.2, 60 + row * 25 + col * 5)
+    for x in (-4, 4):
+        L.number(x, 21.0, 250, special=True)
+    L.number(0, 23.0, 600, special=True)
+    return L, 60, 10
+
+
+# The score of a good run per level: what the full bot collects
+# (`build/bin/sinkhole --headless --bot --levels 10 --data-dir NEW_DIR`). Measure again after
+# changing a layout or the growth settings; the collecting phase does not depend on the enemy.
+GOOD_RUN = {"Level01": 93, "Level02": 240, "Level03": 221, "Level04": 579, "Level05": 317,
+            "Level06": 316, "Level07": 760, "Level08": 329, "Level09": 714, "Level10": 1512}
+
+LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09,
+          level10]
+
+
+def main():
+    names = []
+    for i, make in enumerate(LEVELS, start=1):
+        name = "Level%02d" % i
+        layout, ratio, distance = make()
+        # The enemy's hit points: `ratio` times the score of a good run; see docs/ASSETS.md.
+        hp = int(round(ratio * GOOD_RUN[name] / 50.0)) * 50
+        level = level_template(name, hp, distance, layout.children)
+        with open(os.path.join(ASSETS, "Levels", name + ".json"), "w") as f:
+            json.dump(level, f, indent=1)
+            f.write("\n")
+        names.append("Levels/" + name)
+    with open(os.path.join(ASSETS, "Settings", "LevelList.json"), "w") as f:
+        json.dump({"Levels": names}, f, indent=2)
+        f.write("\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
