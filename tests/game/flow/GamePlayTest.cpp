@@ -121,7 +121,8 @@ class GamePlay : public ::testing::Test {
         Application::Reset();
     }
 
-    // The level list: one copy of the shipped first level per name, each changed by `edit`.
+    // The level list: one copy of the shipped first level per name, each changed by `edit`;
+    // names of other shipped levels would replace them in the copied assets.
     void UseLevels(const std::vector<std::string>& names,
                    const std::function<void(json&)>& edit = {}) {
         json list = {{"Levels", json::array()}};
@@ -355,7 +356,7 @@ class GamePlay : public ::testing::Test {
 };
 
 TEST_F(GamePlay, ARunThatNeverShootsFailsAtTheBoundsAndTheSameLevelIsRebuiltAsDesigned) {
-    UseLevels({"Level01", "Level02"});
+    UseLevels({"Level01", "Level01b"});
     const Design design = DesignOf(level01);
     const float collecting =
         Settings<Game::CollectingPhaseSettings>("CollectingPhaseSettings")->PhaseDuration();
@@ -406,7 +407,7 @@ TEST_F(GamePlay, ARunThatNeverShootsFailsAtTheBoundsAndTheSameLevelIsRebuiltAsDe
 }
 
 TEST_F(GamePlay, EachRetryPressWhilePlayingRebuildsTheLevelOnce) {
-    UseLevels({"Level01", "Level02"});
+    UseLevels({"Level01", "Level01b"});
     struct Case {
         std::string name;
         std::function<void()> press;
@@ -447,7 +448,7 @@ TEST_F(GamePlay, EachRetryPressWhilePlayingRebuildsTheLevelOnce) {
 }
 
 TEST_F(GamePlay, ARetryWhileAttackingRebuildsTheDamagedLevelAsDesigned) {
-    UseLevels({"Level01", "Level02"});
+    UseLevels({"Level01", "Level01b"});
     const Design design = DesignOf(level01);
     LogCapture log;
     Play();
@@ -479,7 +480,7 @@ TEST_F(GamePlay, ARetryWhileAttackingRebuildsTheDamagedLevelAsDesigned) {
 TEST_F(GamePlay, RetryPressesWhileAResultShowsChangeNothing) {
     // The shipped level with an enemy that the first bullet of any score kills, so that the
     // run can be cleared without a long collecting bot.
-    UseLevels({"Level01", "Level02"}, [](json& level) {
+    UseLevels({"Level01", "Level01b"}, [](json& level) {
         for (json& child : level["children"]) {
             if (child["name"] == "Enemy") {
                 child["overrides"]["EnemyNumber"]["components"][0]["_currentNumber"] = 1;
@@ -517,8 +518,8 @@ TEST_F(GamePlay, RetryPressesWhileAResultShowsChangeNothing) {
     pressDuring(log, GameState::Completed, ui->KeepCompletedLevelDuration());
     EXPECT_EQ(ticks - completedAt, Ticks(ui->KeepCompletedLevelDuration()) + 1);
     EXPECT_EQ(manager->CurrentLevelIndex(), 1) << "a clear moves on, a retry would not";
-    EXPECT_EQ(Current()->Name(), "Level02");
-    ExpectAsDesigned(DesignOf(written["Level02"]));
+    EXPECT_EQ(Current()->Name(), "Level01b");
+    ExpectAsDesigned(DesignOf(written["Level01b"]));
 
     // The next level is left alone until the enemy walks in.
     ASSERT_GT(TickUntil([this] { return State() == GameState::Failed; }, AttackingLimit() + 1000),
@@ -531,7 +532,7 @@ TEST_F(GamePlay, RetryPressesWhileAResultShowsChangeNothing) {
 }
 
 TEST_F(GamePlay, ManyLoadsLeaveOneLevelAndTheObjectsOfOne) {
-    UseLevels({"Level01", "Level02", "Level03"});
+    UseLevels({"Level01", "Level01b", "Level01c"});
     LogCapture log;
     Play();
     Tick();
