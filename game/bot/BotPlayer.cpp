@@ -19,12 +19,8 @@ namespace {
 // Closer than this the hole counts as on its target and stands, rather than overshooting back
 // and forth a step each tick.
 constexpr float kArrivedDistance = 0.05f;
-// A block this far below the ground has dropped through the opening and is on its way to the
-// sweep volume under the hole.
+// A block this far below the ground has dropped through the opening and is as good as scored.
 constexpr float kFallenDepth = 0.2f;
-// The sweep volume hangs about four units (times the hole's scale) under the opening and moves
-// with it; a block still above this depth has yet to reach it, so the hole waits over it.
-constexpr float kSweepDepthPerScale = 6.0f;
 // The weak bot stops collecting at this share of what the level's blocks are worth.
 constexpr float kWeakShare = 1.0f / 3.0f;
 
@@ -84,21 +80,22 @@ void BotPlayer::Collect(Main& main, Level& level) {
     }
     GatherBlocks(level);
     if (strength_ == BotStrength::Weak) {
-        // It passes over what would take it past its share; it may still swallow such a block
-        // on the way, as a careless player would.
-        const std::int32_t left = WeakShareLeft(level, player->CurrentScore());
+        // It goes after no more than its share, counting what is already on its way down.
+        const std::int32_t left = WeakShareLeft(level, player->CurrentScore() + falling_);
+        if (left <= 0) {
+            // Its share is in: it stops playing the phase, like a player who looks away.
+            Release();
+            return;
+        }
         for (BotBlock& block : blocks_) {
+            // Past its share: left alone and steered round, as a dangerous block is.
             if (block.number > left) {
-                block.number = 0;
+                block.danger = true;
             }
         }
     }
     const platform::Vector3 at = hole->WorldPosition();
     const BotHole view{platform::Vector2(at.x, at.z), hole->OpeningRadius()};
-    if (AnyFallingUnder(view, hole->CurrentScale())) {
-        HoldStill();
-        return;
-    }
     lastTarget_ = ChooseBlock(view, blocks_);
     if (lastTarget_ < 0) {
         Release();
@@ -119,19 +116,9 @@ void BotPlayer::Collect(Main& main, Level& level) {
     Drag(main, DragFor(way, player->MoveSpeed(), screen, length));
 }
 
-bool BotPlayer::AnyFallingUnder(const BotHole& hole, float holeScale) const {
-    for (const platform::Vector3& p : falling_) {
-        if (p.y > -kSweepDepthPerScale * holeScale &&
-            glm::length(platform::Vector2(p.x, p.z) - hole.position) < hole.openingRadius) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void BotPlayer::GatherBlocks(const Level& level) {
     blocks_.clear();
-    falling_.clear();
+    falling_ = 0;
     const platform::GameObject* root = level.ObstaclesRoot();
     if (root == nullptr) {
         return;
@@ -139,7 +126,7 @@ void BotPlayer::GatherBlocks(const Level& level) {
     for (const NumberSetter* block : root->GetComponentsInChildren<NumberSetter>()) {
         const platform::Vector3 p = block->GetTransform().Position();
         if (p.y < -kFallenDepth) {
-            falling_.push_back(p);
+            falling_ += block->SignedNumber();
             continue;
         }
         blocks_.push_back(BotBlock{platform::Vector2(p.x, p.z), HalfDiagonal(*block),

@@ -40,9 +40,6 @@ class BotPlayer final : public platform::SceneSystem {
     void HoldStill();
     void Drag(Main& main, const platform::Vector2& drag);
     void GatherBlocks(const Level& level);
-    // A swallowed block is still falling toward the sweep volume under the hole; moving now
-    // would leave it behind.
-    bool AnyFallingUnder(const BotHole& hole, float holeScale) const;
     // What the weak bot still wants of its share of the level: a third of what the level's
     // blocks are worth when it first sees them.
     std::int32_t WeakShareLeft(Level& level, std::int32_t score);
@@ -54,7 +51,8 @@ class BotPlayer final : public platform::SceneSystem {
     platform::Ref<Main> main_;
     platform::Ref<LevelManager> levelManager_;
     std::vector<BotBlock> blocks_;
-    std::vector<platform::Vector3> falling_;
+    // What the blocks on their way down will add once they reach the scoring volume.
+    std::int32_t falling_ = 0;
     int lastTarget_ = -1;
     platform::Ref<LevelBase> quotaLevel_;
     std::int32_t quota_ = 0;
