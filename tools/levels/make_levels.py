@@ -294,8 +294,8 @@ def level10():
 # The score of a good run per level: what the full bot collects
 # (`build/bin/sinkhole --headless --bot --levels 10 --data-dir NEW_DIR`). Measure again after
 # changing a layout or the growth settings; the collecting phase does not depend on the enemy.
-GOOD_RUN = {"Level01": 93, "Level02": 240, "Level03": 221, "Level04": 579, "Level05": 317,
-            "Level06": 316, "Level07": 760, "Level08": 329, "Level09": 714, "Level10": 1512}
+GOOD_RUN = {"Level01": 93, "Level02": 351, "Level03": 596, "Level04": 984, "Level05": 518,
+            "Level06": 388, "Level07": 843, "Level08": 599, "Level09": 1307, "Level10": 2090}
 
 LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09,
           level10]
