@@ -80,9 +80,10 @@ json GoodObstacles() {
                         Crate("Crate", 2, 2)});
 }
 
-// The shipped assets with growth, hole and enemy settings whose figures are worked out here:
-// thresholds 10, 20, 40, 80, ... (the level rises at each doubling), hole scale = level, an
-// enemy walking one unit a second, one shot per quarter second after the shipped lock.
+// The shipped assets with growth, hole, enemy and block-size settings whose figures are worked
+// out here: thresholds 10, 20, 40, 80, ... (the level rises at each doubling), hole scale =
+// level, an enemy walking one unit a second, one shot per quarter second after the shipped lock,
+// a block of number n drawn at 1 + 0.001 (n - 1).
 class LevelCheck : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -96,6 +97,9 @@ class LevelCheck : public ::testing::Test {
                          "_scaleCorrection": 0.5})");
         assets.Write("Settings/EnemySettings.json", R"({"_defaultMoveSpeed": 0.02})");
         assets.Write("Settings/AttackingPhaseSettings.json", R"({"_lockInputDuration": 1.2})");
+        assets.Write("Settings/NumberSetterSettings.json",
+                     R"({"_autoScaleWithNumEnabled": true, "_baseScale": 1,
+                         "_scaleStepWithNum": 0.001})");
         WriteLevel(GoodObstacles(), 700);
         assets.Write("Settings/LevelList.json", R"({"Levels": ["Levels/Fixture"]})");
     }
