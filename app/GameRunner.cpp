@@ -26,6 +26,7 @@
 #include "platform/input/InputPolling.h"
 #include "platform/input/ScriptedInputSource.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Screen.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace fs = std::filesystem;
@@ -117,8 +118,12 @@ int RunGame(const Options& options) {
                      "pace\n",
                      error.c_str());
     }
+    // Touches are read against the surface the UI lays itself out on; headless, that is the
+    // screen's portrait default.
     if (window.IsOpen()) {
         Input::SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
+    } else {
+        Input::SetScreenSize(Screen::Width(), Screen::Height());
     }
 
     int code = 0;
