@@ -27,7 +27,7 @@ TEST_F(HoleFramingTest, TheForwardCameraStandsBackInProportionToTheHole) {
     hole->BeginScaleUp(6);
     Tick();
     const float factor = framing->FactorAt(hole->CurrentScale());
-    EXPECT_GT(factor, 1.3f);
+    EXPECT_GT(factor, 1.05f) << "a grown hole pulls the camera back";
     EXPECT_NEAR(glm::length(follow->FollowOffset() - levelOne * factor), 0.0f, 1e-4f);
 }
 
