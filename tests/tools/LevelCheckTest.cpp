@@ -16,6 +16,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderAssets.h"
+#include "tests/support/GameData.h"
 #include "tests/support/TempDir.h"
 #include "tools/levelcheck/LevelCheck.h"
 
@@ -87,8 +88,7 @@ json GoodObstacles() {
 class LevelCheck : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::filesystem::copy(std::string(SINKHOLE_SOURCE_DIR) + "/assets", assets.Path(),
-                              std::filesystem::copy_options::recursive);
+        testsupport::CopyShippedAssets(assets);
         assets.Write("Settings/PlayerSettings.json",
                      R"({"_growthBase": 0, "_growthStepBase": 10, "_growthStepPower": 2,
                          "_shootNumberInterval": 0.25})");

@@ -31,6 +31,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/storage/KeyValueStore.h"
+#include "tests/support/GameData.h"
 #include "tests/support/TempDir.h"
 
 using namespace platform;
@@ -45,16 +46,12 @@ class BotPlayerTest : public ::testing::Test {
     void SetUp() override {
         RegisterAllComponents();
         Application::Reset();
-        std::filesystem::copy(std::string(SINKHOLE_SOURCE_DIR) + "/assets", assets.Path(),
-                              std::filesystem::copy_options::recursive);
+        testsupport::CopyShippedAssets(assets);
         std::ifstream in(assets.Path() / "Levels/Level01.json");
         level01 = json::parse(in);
         AssetDatabase::ClearCache();
         AssetDatabase::SetRoot(assets.Path());
-        std::string error;
-        auto store = KeyValueStore::Open((data.Path() / "data").string(), &error);
-        ASSERT_TRUE(store) << error;
-        KeyValueStore::SetCurrent(std::move(store));
+        testsupport::UseFreshStore(data);
     }
     void TearDown() override {
         scene.reset();

@@ -43,6 +43,7 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/GameData.h"
 #include "tests/support/TempDir.h"
 
 using namespace platform;
@@ -93,14 +94,10 @@ class GamePlay : public ::testing::Test {
     void SetUp() override {
         RegisterAllComponents();
         Application::Reset();
-        std::filesystem::copy(std::string(SINKHOLE_SOURCE_DIR) + "/assets", assets.Path(),
-                              std::filesystem::copy_options::recursive);
+        testsupport::CopyShippedAssets(assets);
         AssetDatabase::ClearCache();
         AssetDatabase::SetRoot(assets.Path());
-        std::string error;
-        auto store = KeyValueStore::Open((data.Path() / "data").string(), &error);
-        ASSERT_TRUE(store) << error;
-        KeyValueStore::SetCurrent(std::move(store));
+        testsupport::UseFreshStore(data);
         Input::Reset();
         script = std::make_shared<ScriptedInputSource>();
         // The UI lays out on the same screen that the touches come from.

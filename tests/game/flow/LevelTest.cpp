@@ -20,6 +20,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderAssets.h"
 #include "platform/storage/KeyValueStore.h"
+#include "tests/support/GameData.h"
 #include "tests/support/TempDir.h"
 
 using namespace platform;
@@ -100,8 +101,7 @@ class LevelTest : public ::testing::Test {
         RegisterAllComponents();
         ComponentRegistry::Instance().Register<TestPhase>("TestPhase");
         Application::Reset();
-        std::filesystem::copy(std::string(SINKHOLE_SOURCE_DIR) + "/assets", assets.Path(),
-                              std::filesystem::copy_options::recursive);
+        testsupport::CopyShippedAssets(assets);
         assets.Write("Scenes/LevelTestMain.json", kScene);
         assets.Write("Prefabs/TestPlayer.json", kPlayer);
         assets.Write("Levels/Stage.json", kLevel);
@@ -109,10 +109,7 @@ class LevelTest : public ::testing::Test {
         assets.Write("Settings/TestLevelList.json", R"({"Levels": ["Levels/Stage"]})");
         AssetDatabase::ClearCache();
         AssetDatabase::SetRoot(assets.Path());
-        std::string error;
-        auto store = KeyValueStore::Open((data.Path() / "data").string(), &error);
-        ASSERT_TRUE(store) << error;
-        KeyValueStore::SetCurrent(std::move(store));
+        testsupport::UseFreshStore(data);
     }
     void TearDown() override {
         scene.reset();

@@ -8,6 +8,7 @@
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
 #include "platform/storage/KeyValueStore.h"
+#include "tests/support/GameData.h"
 #include "tests/support/TempDir.h"
 
 using namespace platform;
@@ -63,12 +64,7 @@ class MainTest : public ::testing::Test {
         AssetDatabase::ClearCache();
         Application::Reset();
     }
-    void OpenStore() {
-        std::string error;
-        auto store = KeyValueStore::Open((data.Path() / "data").string(), &error);
-        ASSERT_TRUE(store) << error;
-        KeyValueStore::SetCurrent(std::move(store));
-    }
+    void OpenStore() { testsupport::UseFreshStore(data); }
     KeyValueStore& Store() { return *KeyValueStore::Current(); }
     void Boot() {
         scene = std::make_unique<Scene>();

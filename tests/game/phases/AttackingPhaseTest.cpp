@@ -19,6 +19,7 @@
 #include "platform/input/ScriptedInputSource.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderAssets.h"
+#include "tests/support/GameData.h"
 #include "tests/support/TempDir.h"
 
 using namespace platform;
@@ -58,8 +59,7 @@ class AttackingPhase : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterAllComponents();
-        std::filesystem::copy(std::string(SINKHOLE_SOURCE_DIR) + "/assets", assets.Path(),
-                              std::filesystem::copy_options::recursive);
+        testsupport::CopyShippedAssets(assets);
         assets.Write("Prefabs/TestStage.json", kStage);
         assets.Write("Settings/TestPlayerSettings.json", "{}");
         assets.Write("Settings/TestAttackingPhaseSettings.json", "{}");

@@ -17,6 +17,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderAssets.h"
+#include "tests/support/GameData.h"
 #include "tests/support/TempDir.h"
 
 using namespace platform;
@@ -65,8 +66,7 @@ class CollectingPhase : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterAllComponents();
-        std::filesystem::copy(std::string(SINKHOLE_SOURCE_DIR) + "/assets", assets.Path(),
-                              std::filesystem::copy_options::recursive);
+        testsupport::CopyShippedAssets(assets);
         assets.Write("Prefabs/TestStage.json", kStage);
         assets.Write("Settings/TestPlayerSettings.json", "{}");
         UseSettings("{}");

@@ -16,6 +16,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderAssets.h"
+#include "tests/support/GameData.h"
 #include "tests/support/TempDir.h"
 
 using namespace platform;
@@ -49,8 +50,7 @@ class PlayerShooting : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterAllComponents();
-        std::filesystem::copy(std::string(SINKHOLE_SOURCE_DIR) + "/assets", assets.Path(),
-                              std::filesystem::copy_options::recursive);
+        testsupport::CopyShippedAssets(assets);
         assets.Write("Prefabs/TestStage.json", kStage);
         assets.Write("Settings/TestPlayerSettings.json", "{}");
         AssetDatabase::ClearCache();

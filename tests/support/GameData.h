@@ -1,0 +1,27 @@
+#pragma once
+// The game's data as tests use it: a writable copy of the shipped assets, so a test can add its
+// own fixtures beside them, and a fresh saved-record store.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/storage/KeyValueStore.h"
+#include "tests/support/TempDir.h"
+
+namespace testsupport {
+
+inline void CopyShippedAssets(const TempDir& into) {
+    std::filesystem::copy(std::string(SINKHOLE_SOURCE_DIR) + "/assets", into.Path(),
+                          std::filesystem::copy_options::recursive);
+}
+
+// Opens an empty store under `dir` and makes it the current one.
+inline void UseFreshStore(const TempDir& dir) {
+    std::string error;
+    auto store = platform::KeyValueStore::Open((dir.Path() / "data").string(), &error);
+    ASSERT_TRUE(store) << error;
+    platform::KeyValueStore::SetCurrent(std::move(store));
+}
+
+}  // namespace testsupport
