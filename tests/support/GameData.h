@@ -1,6 +1,6 @@
 #pragma once
 // The game's data as tests use it: a writable copy of the shipped assets, so a test can add its
-// own fixtures beside them, and a fresh saved-record store.
+// own fixtures beside them, and a saved-record store of its own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,8 +16,8 @@ inline void CopyShippedAssets(const TempDir& into) {
                           std::filesystem::copy_options::recursive);
 }
 
-// Opens an empty store under `dir` and makes it the current one.
-inline void UseFreshStore(const TempDir& dir) {
+// Opens the saved-record store kept under `dir` (empty on first use) and makes it current.
+inline void OpenStoreIn(const TempDir& dir) {
     std::string error;
     auto store = platform::KeyValueStore::Open((dir.Path() / "data").string(), &error);
     ASSERT_TRUE(store) << error;

@@ -51,7 +51,7 @@ class BotPlayerTest : public ::testing::Test {
         level01 = json::parse(in);
         AssetDatabase::ClearCache();
         AssetDatabase::SetRoot(assets.Path());
-        testsupport::UseFreshStore(data);
+        testsupport::OpenStoreIn(data);
     }
     void TearDown() override {
         scene.reset();

@@ -97,7 +97,7 @@ class GamePlay : public ::testing::Test {
         testsupport::CopyShippedAssets(assets);
         AssetDatabase::ClearCache();
         AssetDatabase::SetRoot(assets.Path());
-        testsupport::UseFreshStore(data);
+        testsupport::OpenStoreIn(data);
         Input::Reset();
         script = std::make_shared<ScriptedInputSource>();
         // The UI lays out on the same screen that the touches come from.

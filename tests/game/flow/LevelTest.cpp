@@ -109,7 +109,7 @@ class LevelTest : public ::testing::Test {
         assets.Write("Settings/TestLevelList.json", R"({"Levels": ["Levels/Stage"]})");
         AssetDatabase::ClearCache();
         AssetDatabase::SetRoot(assets.Path());
-        testsupport::UseFreshStore(data);
+        testsupport::OpenStoreIn(data);
     }
     void TearDown() override {
         scene.reset();

@@ -64,7 +64,7 @@ class MainTest : public ::testing::Test {
         AssetDatabase::ClearCache();
         Application::Reset();
     }
-    void OpenStore() { testsupport::UseFreshStore(data); }
+    void OpenStore() { testsupport::OpenStoreIn(data); }
     KeyValueStore& Store() { return *KeyValueStore::Current(); }
     void Boot() {
         scene = std::make_unique<Scene>();
