@@ -10,6 +10,7 @@
 #include "game/numbers/NumberSetter.h"
 #include "game/phases/PhaseManager.h"
 #include "game/player/PlayerController.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 
 namespace Game {
@@ -23,6 +24,9 @@ constexpr float kArrivedDistance = 0.05f;
 constexpr float kFallenDepth = 0.2f;
 // The weak bot stops collecting at this share of what the level's blocks are worth.
 constexpr float kWeakShare = 1.0f / 3.0f;
+// It also hesitates: of every cycle of play it drags for the first part and stands for the rest.
+constexpr float kWeakCycleSeconds = 3.0f;
+constexpr float kWeakMovingSeconds = 1.0f;
 
 float HalfDiagonal(const NumberSetter& block) {
     const platform::BoxCollider* box = block.BoxCollider();
@@ -85,6 +89,10 @@ void BotPlayer::Collect(Main& main, Level& level) {
         if (left <= 0) {
             // Its share is in: it stops playing the phase, like a player who looks away.
             Release();
+            return;
+        }
+        if (std::fmod(platform::Time::FixedTime(), kWeakCycleSeconds) >= kWeakMovingSeconds) {
+            HoldStill();
             return;
         }
         for (BotBlock& block : blocks_) {
