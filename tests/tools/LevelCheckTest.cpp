@@ -131,14 +131,15 @@ TEST_F(LevelCheck, ReadsTheBuiltLevelsBlocksHoleAndEnemy) {
     EXPECT_NE(text.find("  blocks     4 numbers (1 dangerous, 1 special), 1 obstacles"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("  sum        515 (positive 510, dangerous 5)"), std::string::npos) << text;
-    // 515 passes 320 but not 640: level 7, whose opening is 7 times the level-one one.
+    EXPECT_NE(text.find("  sum        510 to score; 5 more in dangerous blocks"), std::string::npos)
+        << text;
+    // 510 passes 320 but not 640: level 7, whose opening is 7 times the level-one one.
     EXPECT_NE(text.find("  reach      level 7 on the whole sum: scale 7.00"), std::string::npos)
         << text;
     EXPECT_NE(text.find("  enemy      700 hit points = 1.4 x the sum; d 8.0, arrival 8.0 s"),
               std::string::npos)
         << text;
-    // 699 / 515 + 1 shots at the sum, 699 / 171 + 1 at a third, 6.8 s / 0.25 s in time.
+    // 699 / 510 + 1 shots at the sum, 699 / 170 + 1 at a third, 6.8 s / 0.25 s in time.
     EXPECT_NE(text.find("  shots      2 at the sum, 5 at a third; 27 in time"), std::string::npos)
         << text;
 }

@@ -33,7 +33,8 @@ struct LevelFigures {
     // Number magnitudes, as the game adds them to the score.
     std::int64_t positiveSum = 0;
     std::int64_t dangerSum = 0;
-    std::int64_t Sum() const { return positiveSum + dangerSum; }
+    // What a player can score: every block but the dangerous ones, which take their number off.
+    std::int64_t Sum() const { return positiveSum; }
 
     // Distances of the number blocks from where the hole starts.
     float nearest = 0.0f;

@@ -30,8 +30,8 @@ std::string FormatFigures(const LevelFigures& f) {
     out << f.path << "\n";
     out << "  blocks     " << f.numberBlocks << " numbers (" << f.dangerBlocks << " dangerous, "
         << f.specialBlocks << " special), " << f.obstacles << " obstacles\n";
-    out << "  sum        " << f.Sum() << " (positive " << f.positiveSum << ", dangerous "
-        << f.dangerSum << ")\n";
+    out << "  sum        " << f.Sum() << " to score; " << f.dangerSum
+        << " more in dangerous blocks, which take their number off\n";
     out << "  distance   " << Fixed(f.nearest, 1) << " to " << Fixed(f.farthest, 1)
         << " from the start; " << f.within25 << " of " << f.numberBlocks << " within 25\n";
     out << "  start      opening " << Fixed(f.startOpening) << " at level 1; " << f.fitAtStart
