@@ -145,6 +145,9 @@ int RunGame(const Options& options) {
             KeyValueStore::SetCurrent(nullptr);
             return FailLine(error, 66);
         }
+        // Without a window nobody sees a frame, so none is drawn; the null backends would only
+        // count what a GPU would do.
+        scene.SetRenderStageEnabled(window.IsOpen());
         const RunLimits limits{options.ticks, options.seconds};
         LevelTally tally(scene, options.levels);
         const auto afterFrame = [&tally] { tally.AfterFrame(); };

@@ -118,6 +118,7 @@ struct GameScene {
         scene->AddSystem<StepStartProbe>(marks);
         scene->AddSystem<PhysicsWorld>(*scene);
         scene->AddSystem<StepEndProbe>(marks);
+        scene->SetRenderStageEnabled(false);  // as a headless run
         if (!Templates::LoadScene(*scene, "Scenes/Main", &error)) {
             Log::Error("[game_bench] " + error);
         }
@@ -188,8 +189,8 @@ void BM_PhysicsStepInTick(benchmark::State& state) {
     });
 }
 
-// The frame around the tick as well (Update, LateUpdate, building the draw lists that the null
-// backends count), for reference.
+// The frame around the tick as well (Update and LateUpdate; a headless run draws nothing), for
+// reference.
 void BM_WholeHeadlessFrame(benchmark::State& state) {
     RunTicks(state,
              [](const Marks&, const Marks&, Clock::duration frame) { return Seconds(frame); });

@@ -328,8 +328,11 @@ void PlayerController::SweepNumber(std::int32_t number) {
     UpdateScoreView(_currentScore);
     if (_gettingNumberBubbleTooltipPool) {
         if (Utilities::BubbleTooltip* popup = _gettingNumberBubbleTooltipPool->PickObject()) {
-            popup->StartAnimation((number < 0 ? "" : "+") + std::to_string(number),
-                                  platform::Vector3(0.0f));
+            std::string text = std::to_string(number);
+            if (number >= 0) {
+                text.insert(0, 1, '+');
+            }
+            popup->StartAnimation(text, platform::Vector3(0.0f));
         }
     }
     const PlayerSettings& settings = Settings();

@@ -197,7 +197,7 @@ void Scene::RunFrame(float unscaledDelta) {
     RunUpdate();
     sequences_.ResumeReady();
     RunLateUpdate();
-    for (size_t i = 0; i < systems_.size(); ++i) {
+    for (size_t i = 0; renderStage_ && i < systems_.size(); ++i) {
         systems_[i]->Render();
     }
     FlushDestroys();

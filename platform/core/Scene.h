@@ -122,6 +122,11 @@ class Scene {
 
     void SendApplicationPause(bool paused);
 
+    // A run that nobody watches (headless) skips the systems' Render stage; everything else in
+    // the frame runs as usual. On by default.
+    void SetRenderStageEnabled(bool enabled) { renderStage_ = enabled; }
+    bool RenderStageEnabled() const { return renderStage_; }
+
   private:
     friend class GameObject;
     friend class Component;
@@ -151,6 +156,7 @@ class Scene {
     size_t liveObjects_ = 0;
     size_t tickingHoles_ = 0;
     int batchDepth_ = 0;
+    bool renderStage_ = true;
     Scene* previousActive_ = nullptr;
 };
 

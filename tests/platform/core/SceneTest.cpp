@@ -48,6 +48,25 @@ TEST_F(SceneTest, HooksRunInTickOrderAndCreationOrder) {
     EXPECT_EQ(g_calls, expected);
 }
 
+struct StageCounter final : SceneSystem {
+    int fixedSteps = 0;
+    int renders = 0;
+    void FixedStep() override { ++fixedSteps; }
+    void Render() override { ++renders; }
+};
+
+TEST_F(SceneTest, AnUnwatchedRunSkipsOnlyTheRenderStage) {
+    auto* counter = scene.AddSystem<StageCounter>();
+    scene.CreateObject("A")->AddComponent<Recorder>();
+    scene.RunFrame(Time::FixedDeltaTime() * 1.0001f);
+    scene.SetRenderStageEnabled(false);
+    g_calls.clear();
+    scene.RunFrame(Time::FixedDeltaTime() * 1.0001f);
+    EXPECT_EQ(counter->fixedSteps, 2);
+    EXPECT_EQ(counter->renders, 1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"A:FixedUpdate", "A:Update", "A:LateUpdate"}));
+}
+
 TEST_F(SceneTest, FixedStepsFollowGameTimeWithACappedDelta) {
     auto* r = scene.CreateObject("a")->AddComponent<Recorder>();
     (void)r;
