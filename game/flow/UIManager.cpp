@@ -39,7 +39,7 @@ bool UIManager::IsClickedRetryButton() const {
 }
 
 platform::Sequence UIManager::CompletedLevel() {
-    HideHintUnderResult();
+    HideHintsUnderResult();
     if (_completedLevelAnimation) {
         _completedLevelAnimation->BeginAnimation();
     } else {
@@ -49,7 +49,7 @@ platform::Sequence UIManager::CompletedLevel() {
 }
 
 platform::Sequence UIManager::FailedLevel() {
-    HideHintUnderResult();
+    HideHintsUnderResult();
     if (_failedLevelAnimation) {
         _failedLevelAnimation->BeginAnimation();
     } else {
@@ -60,9 +60,22 @@ platform::Sequence UIManager::FailedLevel() {
 
 // A player who never pressed still has the hint up when the enemy arrives; it would sit over the
 // result picture.
-void UIManager::HideHintUnderResult() {
+void UIManager::HideHintsUnderResult() {
     if (_holdToShootRootObj) {
         _holdToShootRootObj->SetActive(false);
+    }
+    HideDragHint();
+}
+
+void UIManager::ShowDragHint() {
+    if (_dragHintRootObj) {
+        _dragHintRootObj->SetActive(true);
+    }
+}
+
+void UIManager::HideDragHint() {
+    if (_dragHintRootObj) {
+        _dragHintRootObj->SetActive(false);
     }
 }
 

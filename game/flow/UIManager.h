@@ -10,7 +10,7 @@
 #include "toolkit/core/FlagWatcher.h"
 #include "toolkit/effects/LevelResultUIAnimation.h"
 
-// The level's screen UI: the collecting phase's countdown, the attacking phase's
+// The level's screen UI: the collecting phase's countdown and drag hint, the attacking phase's
 // hold-to-shoot hint, the cleared and failed result pictures with their display times, and
 // the retry button, whose press becomes a retry request for one fixed step.
 class UIManager : public platform::Component {
@@ -36,6 +36,10 @@ class UIManager : public platform::Component {
     void HideCountdown();
     void ShowHoldToShootText();
     void HideHoldToShootText();
+    // The first-steps hint of the collecting phase, gone at the first drag. A layout without one
+    // is fine: these then do nothing.
+    void ShowDragHint();
+    void HideDragHint();
 
     float KeepCompletedLevelDuration() const { return _keepCompletedLevelDuration; }
     float KeepFailedLevelDuration() const { return _keepFailedLevelDuration; }
@@ -48,6 +52,7 @@ class UIManager : public platform::Component {
     platform::Text* CountdownText() const { return _countdownText.Get(); }
     platform::GameObject* CountdownRoot() const { return _countdownRootObj.Get(); }
     platform::GameObject* HoldToShootRoot() const { return _holdToShootRootObj.Get(); }
+    platform::GameObject* DragHintRoot() const { return _dragHintRootObj.Get(); }
     platform::Button* RetryButton() const { return _retryButton.Get(); }
 
     static void Describe(platform::Fields<UIManager>& f) {
@@ -58,11 +63,12 @@ class UIManager : public platform::Component {
             .Field("_holdToShootRootObj", &UIManager::_holdToShootRootObj)
             .Field("_keepCompletedLevelDuration", &UIManager::_keepCompletedLevelDuration)
             .Field("_keepFailedLevelDuration", &UIManager::_keepFailedLevelDuration)
-            .Field("_retryButton", &UIManager::_retryButton);
+            .Field("_retryButton", &UIManager::_retryButton)
+            .Field("_dragHintRootObj", &UIManager::_dragHintRootObj);
     }
 
   private:
-    void HideHintUnderResult();
+    void HideHintsUnderResult();
     void SetRootActive(const platform::Ref<platform::GameObject>& root, const char* operation,
                        bool active);
 
@@ -74,6 +80,7 @@ class UIManager : public platform::Component {
     float _keepCompletedLevelDuration = 2.5f;
     float _keepFailedLevelDuration = 2.0f;
     platform::Ref<platform::Button> _retryButton;
+    platform::Ref<platform::GameObject> _dragHintRootObj;
     bool _isClickedRetryButton = false;
     Utilities::FlagWatcher _retryFlagWatcher{false, true};
 };

@@ -46,6 +46,7 @@ void PhaseControllerCollecting::EnterPhase() {
     _phaseTimer->Start();
     if (UIManager* ui = _uiManager.Get()) {
         ui->ShowCountdown();
+        ui->ShowDragHint();
     }
     platform::VirtualCamera* camera = _phaseCamera.Get();
     _cameraFollowBody = camera != nullptr
@@ -68,6 +69,11 @@ void PhaseControllerCollecting::ManualFixedUpdate(Utilities::InputController& in
     }
     playerController->ManualFixedUpdate();
     playerController->CheckMove(inputController);
+    if (playerController->IsSteering()) {
+        if (UIManager* ui = _uiManager.Get()) {
+            ui->HideDragHint();
+        }
+    }
     const CollectingPhaseSettings& settings = Settings();
     const float factor = settings.CameraOffsetRateBase() + settings.CameraOffsetRateWithScale() *
                                                                playerController->CurrentHoleScale();
@@ -86,6 +92,7 @@ void PhaseControllerCollecting::ExitPhase(int /*cameraPriority*/) {
     }
     if (UIManager* ui = _uiManager.Get()) {
         ui->HideCountdown();
+        ui->HideDragHint();
     }
 }
 

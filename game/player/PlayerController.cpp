@@ -267,8 +267,10 @@ void PlayerController::CheckMove(const Utilities::InputController& inputControll
         const float length = glm::length(drag);
         const platform::Vector3 unit = length > 0.00001f ? drag / length : platform::Vector3(0.0f);
         hole->Move(platform::Vector2(unit.x, unit.y), Settings().MoveSpeed());
+        _isSteering = true;
     } else {
         hole->Stop();
+        _isSteering = false;
     }
 }
 

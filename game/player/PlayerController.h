@@ -50,6 +50,8 @@ class PlayerController : public platform::Component {
     // A drag beyond the threshold moves the hole at constant speed in its direction; anything
     // else stops it.
     void CheckMove(const Utilities::InputController& inputController);
+    // Whether the last CheckMove moved the hole.
+    bool IsSteering() const { return _isSteering; }
 
     // What the drag steering answers to: the drag in pixels it ignores, the speed per axis.
     float RecognizedInputThreshold() const { return _recognizedInputThreshold; }
@@ -152,6 +154,7 @@ class PlayerController : public platform::Component {
     std::int32_t _levelUpBubbleTooltipPoolNum = 2;
     std::int32_t _debugInitialScore = 0;
     bool _isFailed = false;
+    bool _isSteering = false;
     std::int32_t _currentScore = 0;
     std::int32_t _currentLevel = 1;
     std::optional<Utilities::Timer> _shootNumberIntervalTimer;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInputSource.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderAssets.h"
 #include "tests/support/GameData.h"
@@ -46,9 +49,11 @@ constexpr const char* kStage = R"({"name": "Stage", "children": [
   {"name": "Obstacles"},
   {"name": "UI", "components": [{"type": "UIManager",
      "_countdownRootObj": {"ref": "UI/Countdown"},
-     "_countdownText": {"ref": "UI/Countdown/Text", "component": "Text"}}],
+     "_countdownText": {"ref": "UI/Countdown/Text", "component": "Text"},
+     "_dragHintRootObj": {"ref": "UI/DragHint"}}],
    "children": [{"name": "Countdown", "active": false,
-                 "children": [{"name": "Text", "components": [{"type": "Text"}]}]}]}]})";
+                 "children": [{"name": "Text", "components": [{"type": "Text"}]}]},
+                {"name": "DragHint", "active": false}]}]})";
 
 TEST(RemainingTimeTextTest, CountsTheRunningSecondAsAWholeOne) {
     struct Case {
@@ -72,6 +77,7 @@ class CollectingPhase : public ::testing::Test {
         UseSettings("{}");
     }
     void TearDown() override {
+        Input::Reset();
         Physics::ResetLayerCollisionMatrix();
         AssetDatabase::ClearCache();
         RenderAssets::ClearCache();
@@ -96,9 +102,19 @@ class CollectingPhase : public ::testing::Test {
         player->Initialize(&obstacles->GetTransform());
         manager->Initialize(player, nullptr, ui, obstacles);
     }
+    // A finger for the phase's input, read once per tick.
+    std::shared_ptr<ScriptedInputSource> UseFinger() {
+        Input::Reset();
+        auto finger = std::make_shared<ScriptedInputSource>();
+        finger->SetScreenSize(1000, 1000);
+        Input::SetSource(finger);
+        return finger;
+    }
     // One fixed step and one frame, driven the way the level drives the manager.
     void Tick(int count = 1) {
         for (int i = 0; i < count; ++i) {
+            Input::Poll();
+            input.ManualFixedUpdate();
             scene.RunFrame(Time::FixedDeltaTime() * 1.0001f);
             manager->ManualFixedUpdate(input);
             if (manager->ManualUpdate().NeedsSwitchCurrentPhase) {
@@ -150,6 +166,22 @@ TEST_F(CollectingPhase, CameraPullsBackTowardTheOffsetForTheHoleScale) {
     }
 }
 
+TEST_F(CollectingPhase, TheDragHintStaysUntilTheFirstDragThatMovesTheHole) {
+    auto finger = UseFinger();
+    Build();
+    EXPECT_TRUE(ui->DragHintRoot()->ActiveSelf());
+    finger->SetPointer(true, {500.0f, 500.0f});
+    Tick(5);
+    EXPECT_TRUE(ui->DragHintRoot()->ActiveSelf()) << "a press that does not drag keeps it";
+    finger->SetPointer(true, {500.0f, 700.0f});
+    Tick(2);
+    EXPECT_TRUE(player->IsSteering());
+    EXPECT_FALSE(ui->DragHintRoot()->ActiveSelf());
+    finger->SetPointer(false, {500.0f, 700.0f});
+    Tick(5);
+    EXPECT_FALSE(ui->DragHintRoot()->ActiveSelf()) << "it does not come back in the level";
+}
+
 TEST_F(CollectingPhase, EndsByTimeThenExitHidesTheBlocksAndTheCountdown) {
     UseSettings(R"({"_phaseDuration": 1})");
     Build();
@@ -163,6 +195,7 @@ TEST_F(CollectingPhase, EndsByTimeThenExitHidesTheBlocksAndTheCountdown) {
     EXPECT_EQ(phase->PhaseCamera()->Priority(), 1);
     EXPECT_FALSE(obstacles->ActiveSelf());
     EXPECT_FALSE(ui->CountdownRoot()->ActiveSelf());
+    EXPECT_FALSE(ui->DragHintRoot()->ActiveSelf()) << "never dragged, it still goes";
     EXPECT_TRUE(manager->IsAllEnd());
     // An ended phase gets no fixed ticks: the camera offset stays where it was.
     const Vector3 offset = FollowBody()->FollowOffset();
