@@ -235,7 +235,7 @@ def level08():
         L.number((i - 3) * 1.3, 0.0 - 1.8, 2 + i % 3)
     for x, z, n in [(-11, 12.6, 140), (11, 12.6, 140), (0, 24.0, 220)]:
         L.number(x, z, n, special=True)
-    return L, 45, 10
+    return L, 55, 10
 
 
 def level09():
@@ -294,8 +294,8 @@ def level10():
 # The score of a good run per level: what the full bot collects
 # (`build/bin/sinkhole --headless --bot --levels 10 --data-dir NEW_DIR`). Measure again after
 # changing a layout or the growth settings; the collecting phase does not depend on the enemy.
-GOOD_RUN = {"Level01": 93, "Level02": 351, "Level03": 596, "Level04": 984, "Level05": 518,
-            "Level06": 388, "Level07": 843, "Level08": 599, "Level09": 1307, "Level10": 2090}
+GOOD_RUN = {"Level01": 93, "Level02": 351, "Level03": 599, "Level04": 987, "Level05": 424,
+            "Level06": 373, "Level07": 872, "Level08": 573, "Level09": 1315, "Level10": 2029}
 
 LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09,
           level10]
