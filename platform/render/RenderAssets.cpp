@@ -297,21 +297,38 @@ void RenderAssets::ClearCache() {
     }
 }
 
-bool FieldCodec<MeshRef>::Read(const nlohmann::json& v, MeshRef& out, ReadContext& c,
-                               const std::string& f) {
+namespace {
+// Null clears the reference and {"instance": id} finds an asset made at run time; true when the
+// value was one of those, with `ok` telling whether it could be read.
+template <class Ref, class Find>
+bool ReadNullOrInstance(const nlohmann::json& v, Ref& out, ReadContext& c, const std::string& f,
+                        const char* kind, Find find, bool& ok) {
+    ok = true;
     if (v.is_null()) {
         out.reset();
         return true;
     }
     std::uint64_t id = 0;
-    if (ReadInstanceId(v, id)) {
-        MeshRef found = RenderAssets::FindMeshInstance(id);
-        if (!found) {
-            c.Error(f, "the mesh written as instance " + std::to_string(id) + " is gone");
-            return false;
-        }
-        out = found;
+    if (!ReadInstanceId(v, id)) {
+        return false;
+    }
+    Ref found = find(id);
+    if (!found) {
+        c.Error(f, std::string("the ") + kind + " written as instance " + std::to_string(id) +
+                       " is gone");
+        ok = false;
         return true;
+    }
+    out = found;
+    return true;
+}
+}  // namespace
+
+bool FieldCodec<MeshRef>::Read(const nlohmann::json& v, MeshRef& out, ReadContext& c,
+                               const std::string& f) {
+    if (bool ok = false;
+        ReadNullOrInstance(v, out, c, f, "mesh", RenderAssets::FindMeshInstance, ok)) {
+        return ok;
     }
     if (!v.is_string()) {
         c.Error(f,
@@ -350,19 +367,9 @@ nlohmann::json FieldCodec<MeshRef>::Write(const MeshRef& v, WriteContext&) {
 
 bool FieldCodec<MaterialRef>::Read(const nlohmann::json& v, MaterialRef& out, ReadContext& c,
                                    const std::string& f) {
-    if (v.is_null()) {
-        out.reset();
-        return true;
-    }
-    std::uint64_t id = 0;
-    if (ReadInstanceId(v, id)) {
-        MaterialRef found = RenderAssets::FindMaterialInstance(id);
-        if (!found) {
-            c.Error(f, "the material written as instance " + std::to_string(id) + " is gone");
-            return false;
-        }
-        out = found;
-        return true;
+    if (bool ok = false;
+        ReadNullOrInstance(v, out, c, f, "material", RenderAssets::FindMaterialInstance, ok)) {
+        return ok;
     }
     std::string path;
     if (v.is_string()) {
