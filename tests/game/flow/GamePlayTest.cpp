@@ -333,6 +333,13 @@ class GamePlay : public ::testing::Test {
         return *scene->Find("LevelManager/LevelRoot/" + Current()->Name() + "/Player/FailedBounds")
                     ->GetComponent<BoxCollider>();
     }
+    // Plays, swallows one block so the bullets deal something, and ticks into the attacking phase.
+    void PlayIntoAttackingWithAScore() {
+        Play();
+        ASSERT_TRUE(SwallowNearestBlock());
+        ASSERT_GT(Player()->CurrentScore(), 0) << "bullets of score 0 take nothing off";
+        ASSERT_GT(TickUntil([this] { return Attacking(); }, AttackingLimit()), 0);
+    }
     int AttackingLimit() const {
         return Ticks(Settings<Game::CollectingPhaseSettings>("CollectingPhaseSettings")
                          ->PhaseDuration()) +
@@ -448,10 +455,7 @@ TEST_F(GamePlay, ARetryWhileAttackingRebuildsTheDamagedLevelAsDesigned) {
     UseLevels({"Level01", "Level01b"});
     const Design design = DesignOf(level01);
     LogCapture log;
-    Play();
-    ASSERT_TRUE(SwallowNearestBlock());
-    ASSERT_GT(Player()->CurrentScore(), 0) << "bullets of score 0 take nothing off";
-    ASSERT_GT(TickUntil([this] { return Attacking(); }, AttackingLimit()), 0);
+    ASSERT_NO_FATAL_FAILURE(PlayIntoAttackingWithAScore());
     // Held until the first bullets have taken hit points off the enemy.
     script->SetPointer(true, Vector2(540.0f, 960.0f));
     ASSERT_GT(
@@ -502,10 +506,7 @@ TEST_F(GamePlay, RetryPressesWhileAResultShowsChangeNothing) {
         EXPECT_EQ(shown.Get(), nullptr);
     };
     LogCapture log;
-    Play();
-    ASSERT_TRUE(SwallowNearestBlock());
-    ASSERT_GT(Player()->CurrentScore(), 0) << "bullets of score 0 take nothing off";
-    ASSERT_GT(TickUntil([this] { return Attacking(); }, AttackingLimit()), 0);
+    ASSERT_NO_FATAL_FAILURE(PlayIntoAttackingWithAScore());
     script->SetPointer(true, Vector2(540.0f, 960.0f));
     const int cleared = TickUntil([this] { return State() == GameState::Completed; }, Ticks(5.0f));
     ASSERT_GT(cleared, 0);
