@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletCollisionCommon.h>
@@ -749,15 +750,22 @@ void PhysicsWorld::PushTransforms() {
 }
 
 void PhysicsWorld::FixedStep() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point stepStart = Clock::now();
     Flush();
     PushTransforms();
     const float dt = Time::FixedDeltaTime();
+    double bulletSeconds = 0.0;
     if (dt > 0.0f) {
+        const Clock::time_point bulletStart = Clock::now();
         world_->stepSimulation(dt, 1, dt);
+        bulletSeconds = std::chrono::duration<double>(Clock::now() - bulletStart).count();
     }
     CheckBrokenJoints();
     DeliverContacts();
     DeliverTriggers();
+    lastTimings_.bulletSeconds = bulletSeconds;
+    lastTimings_.stepSeconds = std::chrono::duration<double>(Clock::now() - stepStart).count();
 }
 
 void PhysicsWorld::ContactStarted(btPersistentManifold* manifold) {

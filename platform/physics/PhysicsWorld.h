@@ -47,6 +47,14 @@ class PhysicsWorld final : public SceneSystem {
     // Drops cached contacts between bodies on these layers after the matrix changed.
     void RefreshLayerPairs(int layer1, int layer2);
 
+    // Time spent in the last fixed step: the whole FixedStep, and Bullet's own stepSimulation
+    // inside it, so tools can tell the engine's share from the solver's.
+    struct StepTimings {
+        double stepSeconds = 0.0;
+        double bulletSeconds = 0.0;
+    };
+    const StepTimings& LastStepTimings() const { return lastTimings_; }
+
     // Collision objects in the Bullet world, for tests.
     int CollisionObjectCount() const;
     btDiscreteDynamicsWorld& Bullet() { return *world_; }
@@ -126,6 +134,7 @@ class PhysicsWorld final : public SceneSystem {
     std::vector<PendingExit> exits_;
     // While objects leave the world their contacts end silently.
     int removing_ = 0;
+    StepTimings lastTimings_;
 };
 
 }  // namespace platform
