@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
     const std::vector<Case> cases = {{"Level09 idle", bench::Player::Nobody},
                                      {"Level09 finger", bench::Player::Finger},
                                      {"Level09 bot", bench::Player::Bot}};
-    std::printf("%d frames after %d of warm-up, one fixed step each; µs per fixed tick\n",
-                kMeasuredFrames, kWarmUpFrames);
+    std::printf("%d frames after %d of warm-up; µs per fixed tick\n", kMeasuredFrames,
+                kWarmUpFrames);
     bench::PrintTickHeader("case");
     std::vector<bench::TickTotals> finger;
     for (const Case& c : cases) {

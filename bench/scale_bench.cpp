@@ -4,7 +4,8 @@
 // A settled block should cost next to nothing; what it still costs shows as the engine's share
 // beside Bullet's.
 //
-//   scale_bench [--runs N]    each case is built and played N times (3 by default)
+//   scale_bench [--runs N]    each case is built and played N times (once by default: the
+//                             largest levels take seconds to build)
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -23,7 +24,7 @@ namespace {
 // sleep after two still seconds).
 constexpr int kWarmUpFrames = 200;
 constexpr int kMeasuredFrames = 250;
-constexpr int kDefaultRuns = 3;
+constexpr int kDefaultRuns = 1;
 constexpr int kJudgedBlocks = 2000;
 constexpr double kSettledFrameTarget = 1.3;
 constexpr const char* kLevel = "Levels/Level09";

@@ -68,10 +68,12 @@ void PrintTickHeader(const std::string& caseHeading) {
 }
 
 void PrintTickRows(const std::string& label, const std::vector<TickTotals>& runs) {
+    // A frame of the fixed delta owes one fixed step, give or take the clocks' rounding.
     for (const TickTotals& run : runs) {
         if (run.fixedSteps != run.frames) {
-            std::printf("%s: %d fixed steps in %d frames; figures are per fixed step\n",
+            std::printf("%s: %d fixed steps in %d frames; every figure is per fixed step\n",
                         label.c_str(), run.fixedSteps, run.frames);
+            break;
         }
     }
     for (const bool median : {true, false}) {
