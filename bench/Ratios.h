@@ -1,12 +1,16 @@
 #pragma once
 // A benchmark main that prints, after the usual table, the ratios between named runs, so the
-// figures are compared within one run on one machine.
+// figures are compared within one run on one machine. A name is a benchmark's time, or
+// "Benchmark:counter" for one of its counters (in the benchmark's time unit, per iteration, to
+// compare with a time).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "bench/support/Verdict.h"
 
 namespace bench {
 
@@ -33,6 +37,12 @@ class CollectingReporter : public benchmark::ConsoleReporter {
     }
     std::map<std::string, double> times;
     std::map<std::string, double> counters;
+
+    const double* Find(const std::string& name) const {
+        const auto& figures = name.find(':') == std::string::npos ? times : counters;
+        auto found = figures.find(name);
+        return found == figures.end() ? nullptr : &found->second;
+    }
 };
 
 inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
@@ -40,22 +50,14 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    int missed = 0;
     for (const Ratio& r : ratios) {
-        auto n = reporter.times.find(r.numerator);
-        auto d = reporter.times.find(r.denominator);
-        if (n == reporter.times.end() || d == reporter.times.end() || d->second <= 0.0) {
+        const double* n = reporter.Find(r.numerator);
+        const double* d = reporter.Find(r.denominator);
+        if (n == nullptr || d == nullptr || *d <= 0.0) {
             continue;
         }
-        const double ratio = n->second / d->second;
-        const bool ok = r.target <= 0.0 || ratio <= r.target;
-        missed += ok ? 0 : 1;
-        if (r.target > 0.0) {
-            std::printf("ratio %-52s %6.2f  (target <= %.2f: %s)\n", r.label.c_str(), ratio,
-                        r.target, ok ? "met" : "MISSED");
-        } else {
-            std::printf("ratio %-52s %6.2f\n", r.label.c_str(), ratio);
-        }
+        const Target target{r.target > 0.0 ? Bound::AtMost : Bound::None, r.target};
+        PrintVerdict("ratio", r.label, *n / *d, "", target);
     }
     benchmark::Shutdown();
     return 0;

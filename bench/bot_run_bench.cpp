@@ -1,6 +1,12 @@
-// The whole level list played headless by the bot, as the executable plays it: game seconds per
-// wall second, and the peak resident memory of the run (target at most 100 MB).
+// The whole level list played headless by the bot, as `sinkhole --headless --bot --levels 10`
+// plays it: the wall time of the run (target under 2 s for the ten levels), game seconds per
+// wall second, and the peak resident memory of the run (target at most 100 MB). The time is of
+// RunGame inside this process, from reading the assets to the last level's result; the
+// executable's own start-up is not in it.
+//
+//   bot_run_bench [LEVELS]    10 by default
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -10,6 +16,7 @@
 
 #include "app/GameRunner.h"
 #include "app/Options.h"
+#include "bench/support/Verdict.h"
 #include "platform/core/Time.h"
 
 namespace fs = std::filesystem;
@@ -17,6 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kPeakMemoryTargetMb = 100.0;
+constexpr double kTenLevelsTargetSeconds = 2.0;
 
 double PeakResidentMb() {
     rusage usage{};
@@ -28,7 +36,8 @@ double PeakResidentMb() {
 
 int main(int argc, char** argv) {
     const std::string levels = argc > 1 ? argv[1] : "10";
-    const fs::path dataDir = fs::temp_directory_path() / "sinkhole-bot-run-bench";
+    const fs::path dataDir =
+        fs::temp_directory_path() / ("sinkhole-bot-run-bench-" + std::to_string(getpid()));
     fs::remove_all(dataDir);
     Options options;
     std::string error;
@@ -52,8 +61,13 @@ int main(int argc, char** argv) {
 
     std::printf("bot run of %s levels: exit %d, %.1f s of game time in %.2f s of wall time\n",
                 levels.c_str(), code, game, wall);
-    std::printf("game seconds per wall second %30.1f\n", wall > 0.0 ? game / wall : 0.0);
-    std::printf("peak resident memory %32.1f MB  (target <= %.0f MB: %s)\n", peak,
-                kPeakMemoryTargetMb, peak <= kPeakMemoryTargetMb ? "met" : "MISSED");
+    bench::PrintVerdict("figure", "game seconds per wall second", wall > 0.0 ? game / wall : 0.0,
+                        "", {});
+    if (levels == "10") {
+        bench::PrintVerdict("target", "ten bot levels headless", wall, "s",
+                            {bench::Bound::Below, kTenLevelsTargetSeconds});
+    }
+    bench::PrintVerdict("target", "peak resident memory", peak, "MB",
+                        {bench::Bound::AtMost, kPeakMemoryTargetMb});
     return code;
 }
