@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/physics2d/Tessellator.h"
+#include "platform/physics2d/TriangulationCache.h"
 
 namespace platform {
 namespace {
@@ -90,7 +91,12 @@ float SignedArea2(const std::vector<Vector2>& path) {
     return static_cast<float>(sum);
 }
 
-Triangulation TriangulatePaths(const std::vector<std::vector<Vector2>>& input) {
+Triangulation TriangulatePaths(const std::vector<std::vector<Vector2>>& paths) {
+    return TriangulationCache::OfThisThread().Triangulate(paths);
+}
+
+Triangulation TriangulatePaths(const std::vector<std::vector<Vector2>>& input,
+                               Tessellator& tessellator) {
     Triangulation result;
     std::vector<std::vector<Vector2>> paths;
     for (size_t i = 0; i < input.size(); ++i) {
@@ -134,8 +140,6 @@ Triangulation TriangulatePaths(const std::vector<std::vector<Vector2>>& input) {
         return result;
     }
 
-    // One tessellator per thread, kept for the next call.
-    thread_local Tessellator tessellator;
     for (const auto& path : paths) {
         tessellator.AddContour(path);
     }
