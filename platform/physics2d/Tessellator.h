@@ -31,8 +31,8 @@ class Tessellator {
         // The points of the contours in the order they were added, then the points GLU made
         // where edges cross.
         std::vector<glm::dvec2> vertices;
-        // Triples of vertex indices; GLU turns them all the same way, not always
-        // counter-clockwise.
+        // Triples of vertex indices, all turning the same way (counter-clockwise from +z, as
+        // far as GLU promises); callers that must be sure turn them themselves.
         std::vector<std::uint32_t> triangles;
         // Closed loops of vertex indices, for Output::Boundary.
         std::vector<std::vector<std::uint32_t>> boundaries;
