@@ -8,10 +8,14 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/physics2d/Plane2D.h"
 #include "platform/physics2d/Tessellation.h"
 
 namespace platform {
 namespace {
+
+using plane2d::AngleZ;
+using plane2d::Map;
 
 template <class T>
 void EraseOne(std::vector<T*>& list, T* item) {
@@ -23,11 +27,6 @@ void EraseOne(std::vector<T*>& list, T* item) {
 
 Collider2D* ColliderOf(b2Fixture* fixture) {
     return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
-}
-
-float AngleZ(const Quaternion& q) {
-    const Vector3 right = q * Vector3(1, 0, 0);
-    return std::atan2(right.y, right.x);
 }
 
 }  // namespace
@@ -486,10 +485,6 @@ void Collider2D::AddFixture(b2Body& body, const b2Shape& shape) {
 }
 
 namespace {
-Vector2 Map(const Matrix4x4& m, const Vector2& p) {
-    const Vector4 q = m * Vector4(p, 0.0f, 1.0f);
-    return {q.x, q.y};
-}
 // Box2D refuses polygons whose corners nearly meet or that have almost no area.
 bool UsableTriangle(const Vector2& a, const Vector2& b, const Vector2& c) {
     const float slop = 2.0f * b2_linearSlop;
@@ -575,55 +570,6 @@ void PolygonCollider2D::CreateFixtures(b2Body& body, const Matrix4x4& toBody) {
         shape.Set(points, 3);
         AddFixture(body, shape);
     }
-}
-
-std::shared_ptr<Mesh> PolygonCollider2D::CreateMesh(bool useBodyPosition, bool useBodyRotation) {
-    const Transform& t = GetTransform();
-    Matrix4x4 m(1.0f);
-    Rigidbody2D* body = FindBody();
-    const Transform& bodyTransform = body != nullptr ? body->GetTransform() : t;
-    const Vector3 bodyPosition = bodyTransform.Position();
-    const float bodyAngle = AngleZ(bodyTransform.Rotation());
-    if (useBodyPosition) {
-        m = glm::translate(m, Vector3(bodyPosition.x, bodyPosition.y, 0.0f));
-    }
-    if (useBodyRotation) {
-        m = m * glm::mat4_cast(Quat::AngleAxis(glm::degrees(bodyAngle), Vec3::Forward));
-    }
-    // The collider's placement in its body, with the scale of the whole chain.
-    Matrix4x4 inBody = glm::scale(Matrix4x4(1.0f), t.LossyScale());
-    if (body != nullptr) {
-        inBody = glm::scale(Matrix4x4(1.0f), bodyTransform.LossyScale()) *
-                 bodyTransform.WorldToLocalMatrix() * t.LocalToWorldMatrix();
-    }
-    m = m * inBody * glm::translate(Matrix4x4(1.0f), Vector3(offset_, 0.0f));
-    std::vector<std::vector<Vector2>> mapped = paths_;
-    for (auto& path : mapped) {
-        for (Vector2& p : path) {
-            p = Map(m, p);
-        }
-    }
-    Triangulation result = TriangulatePaths(mapped);
-    std::string problems;
-    for (const std::string& p : result.problems) {
-        problems += problems.empty() ? p : "; " + p;
-    }
-    if (problems != lastProblems_) {
-        lastProblems_ = problems;
-        if (!problems.empty()) {
-            Log::Warning(Format("[PolygonCollider2D.CreateMesh] {0}: {1}", Name(), problems));
-        }
-    }
-    std::vector<Vector3> vertices;
-    vertices.reserve(result.vertices.size());
-    for (const Vector2& v : result.vertices) {
-        vertices.emplace_back(v.x, v.y, 0.0f);
-    }
-    auto mesh = std::make_shared<Mesh>(Name());
-    mesh->SetVertices(std::move(vertices));
-    mesh->SetTriangles(std::move(result.triangles));
-    mesh->RecalculateBounds();
-    return mesh;
 }
 
 Rigidbody2D::~Rigidbody2D() {

@@ -1,55 +1,13 @@
 #include "platform/physics2d/Tessellation.h"
 
-#include <GL/glu.h>
-
 #include <algorithm>
 #include <cmath>
-#include <deque>
+
+#include "platform/physics2d/Tessellator.h"
+#include "platform/physics2d/TriangulationCache.h"
 
 namespace platform {
-
-#ifndef CALLBACK
-#define CALLBACK
-#endif
-
 namespace {
-
-struct TessVertex {
-    GLdouble xyz[3];
-    std::uint32_t index;
-};
-
-struct TessState {
-    std::deque<TessVertex> vertices;  // stable addresses for GLU
-    std::vector<std::uint32_t> triangles;
-    std::vector<std::uint32_t> pending;
-    bool failed = false;
-};
-
-void CALLBACK OnBegin(GLenum, void*) {}
-void CALLBACK OnEdgeFlag(GLboolean, void*) {}
-void CALLBACK OnEnd(void* data) {
-    static_cast<TessState*>(data)->pending.clear();
-}
-void CALLBACK OnVertex(void* vertex, void* data) {
-    auto* state = static_cast<TessState*>(data);
-    state->pending.push_back(static_cast<TessVertex*>(vertex)->index);
-    if (state->pending.size() == 3) {
-        state->triangles.insert(state->triangles.end(), state->pending.begin(),
-                                state->pending.end());
-        state->pending.clear();
-    }
-}
-void CALLBACK OnCombine(GLdouble coords[3], void* /*neighbours*/[4], GLfloat /*weights*/[4],
-                        void** out, void* data) {
-    auto* state = static_cast<TessState*>(data);
-    TessVertex v{{coords[0], coords[1], 0.0}, static_cast<std::uint32_t>(state->vertices.size())};
-    state->vertices.push_back(v);
-    *out = &state->vertices.back();
-}
-void CALLBACK OnError(GLenum, void* data) {
-    static_cast<TessState*>(data)->failed = true;
-}
 
 bool Finite(const std::vector<Vector2>& path) {
     return std::all_of(path.begin(), path.end(),
@@ -133,7 +91,12 @@ float SignedArea2(const std::vector<Vector2>& path) {
     return static_cast<float>(sum);
 }
 
-Triangulation TriangulatePaths(const std::vector<std::vector<Vector2>>& input) {
+Triangulation TriangulatePaths(const std::vector<std::vector<Vector2>>& paths) {
+    return TriangulationCache::OfThisThread().Triangulate(paths);
+}
+
+Triangulation TriangulatePaths(const std::vector<std::vector<Vector2>>& input,
+                               Tessellator& tessellator) {
     Triangulation result;
     std::vector<std::vector<Vector2>> paths;
     for (size_t i = 0; i < input.size(); ++i) {
@@ -177,52 +140,24 @@ Triangulation TriangulatePaths(const std::vector<std::vector<Vector2>>& input) {
         return result;
     }
 
-    TessState state;
     for (const auto& path : paths) {
-        for (const Vector2& p : path) {
-            state.vertices.push_back(
-                TessVertex{{p.x, p.y, 0.0}, static_cast<std::uint32_t>(state.vertices.size())});
-        }
+        tessellator.AddContour(path);
     }
-    GLUtesselator* tess = gluNewTess();
-    if (tess == nullptr) {
-        result.problems.push_back("the tessellator could not be created");
+    const Tessellator::Result& tessellated =
+        tessellator.Run(WindingRule::Positive, Tessellator::Output::Triangles);
+    if (tessellated.Failed()) {
+        result.problems.push_back("the tessellator rejected the paths (" + tessellated.error + ")");
         return result;
     }
-    using Callback = void(CALLBACK*)();
-    gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<Callback>(&OnBegin));
-    gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(&OnVertex));
-    gluTessCallback(tess, GLU_TESS_END_DATA, reinterpret_cast<Callback>(&OnEnd));
-    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(&OnCombine));
-    gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<Callback>(&OnError));
-    // Asking for edge flags makes GLU emit separate triangles only.
-    gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(&OnEdgeFlag));
-    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_POSITIVE);
-    gluTessNormal(tess, 0.0, 0.0, 1.0);
-    gluTessBeginPolygon(tess, &state);
-    size_t next = 0;
-    for (const auto& path : paths) {
-        gluTessBeginContour(tess);
-        for (size_t k = 0; k < path.size(); ++k, ++next) {
-            TessVertex& v = state.vertices[next];
-            gluTessVertex(tess, v.xyz, &v);
-        }
-        gluTessEndContour(tess);
+    result.vertices.reserve(tessellated.vertices.size());
+    for (const glm::dvec2& v : tessellated.vertices) {
+        result.vertices.emplace_back(static_cast<float>(v.x), static_cast<float>(v.y));
     }
-    gluTessEndPolygon(tess);
-    gluDeleteTess(tess);
-    if (state.failed) {
-        result.problems.push_back("the tessellator rejected the paths");
-        return result;
-    }
-    result.vertices.reserve(state.vertices.size());
-    for (const TessVertex& v : state.vertices) {
-        result.vertices.emplace_back(static_cast<float>(v.xyz[0]), static_cast<float>(v.xyz[1]));
-    }
-    for (size_t t = 0; t + 2 < state.triangles.size(); t += 3) {
-        std::uint32_t a = state.triangles[t];
-        std::uint32_t b = state.triangles[t + 1];
-        std::uint32_t c = state.triangles[t + 2];
+    const std::vector<std::uint32_t>& triangles = tessellated.triangles;
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        std::uint32_t a = triangles[t];
+        std::uint32_t b = triangles[t + 1];
+        std::uint32_t c = triangles[t + 2];
         const float area = Cross(result.vertices[a], result.vertices[b], result.vertices[c]);
         if (std::abs(area) <= 1e-12f) {
             continue;

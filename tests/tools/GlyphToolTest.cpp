@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <tuple>
 
 #include <glm/geometric.hpp>
 
+#include "tests/support/TempDir.h"
 #include "tools/glyphs/Fracture.h"
 #include "tools/glyphs/GlyphAssets.h"
 
@@ -100,6 +104,37 @@ TEST_F(GlyphToolTest, EightHasOneOutlineAndTwoHolesThatStayOpen) {
     }
     // The triangles cover exactly the filled area, counter-clockwise.
     EXPECT_NEAR(TriangleArea(faces), Area(eight), Area(eight) * 1e-6);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The committed glyph assets are this tool's output for the font they were made from; any
+// change in how shapes are filled or outlined shows up here first.
+TEST_F(GlyphToolTest, WritesTheCommittedAssetsByteForByte) {
+    if (font_->FamilyName().rfind("Comfortaa", 0) != 0) {
+        GTEST_SKIP() << "the assets were made from Comfortaa, not " << font_->FamilyName();
+    }
+    testsupport::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(set_->Write(dir.Path(), &error)) << error;
+    const std::filesystem::path assets = std::filesystem::path(SINKHOLE_SOURCE_DIR) / "assets";
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path())) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        ++files;
+        const std::filesystem::path relative = entry.path().lexically_relative(dir.Path());
+        EXPECT_TRUE(ReadFile(entry.path()) == ReadFile(assets / relative))
+            << relative << " differs from the committed file";
+    }
+    // Two styles of every glyph, the fracture pieces and their templates, the number data.
+    EXPECT_GT(files, 2 * static_cast<int>(set_->Glyphs().size()));
 }
 
 TEST_F(GlyphToolTest, EveryOutlineRunsCounterClockwiseWhateverTheFontsOrientation) {

@@ -1,128 +1,31 @@
 #include "tools/glyphs/Outline2D.h"
 
-#include <GL/glu.h>
-
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <numbers>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
+#include "platform/physics2d/Tessellator.h"
+
 namespace tools {
-
-#ifndef CALLBACK
-#define CALLBACK
-#endif
-
 namespace {
 
-struct TessVertex {
-    GLdouble xyz[3];
-    std::uint32_t index;
-};
-
-// One tessellation run: boundary contours or triangles, by the positive winding rule.
-struct Tess {
-    std::deque<TessVertex> vertices;  // GLU keeps pointers into it
-    bool boundaryOnly = false;
-    GLenum primitive = 0;
-    std::vector<std::uint32_t> current;
-    Shape contours;
-    std::vector<std::uint32_t> triangles;
-    bool failed = false;
-
-    Point At(std::uint32_t i) const { return {vertices[i].xyz[0], vertices[i].xyz[1]}; }
-
-    void Flush() {
-        if (boundaryOnly) {
-            Contour c;
-            for (std::uint32_t i : current) {
-                c.push_back(At(i));
-            }
-            contours.push_back(std::move(c));
-        } else if (primitive == GL_TRIANGLES) {
-            for (size_t i = 0; i + 2 < current.size(); i += 3) {
-                triangles.insert(triangles.end(), {current[i], current[i + 1], current[i + 2]});
-            }
-        } else if (primitive == GL_TRIANGLE_FAN) {
-            for (size_t i = 1; i + 1 < current.size(); ++i) {
-                triangles.insert(triangles.end(), {current[0], current[i], current[i + 1]});
-            }
-        } else if (primitive == GL_TRIANGLE_STRIP) {
-            for (size_t i = 0; i + 2 < current.size(); ++i) {
-                if (i % 2 == 0) {
-                    triangles.insert(triangles.end(), {current[i], current[i + 1], current[i + 2]});
-                } else {
-                    triangles.insert(triangles.end(), {current[i + 1], current[i], current[i + 2]});
-                }
-            }
-        }
-        current.clear();
-    }
-};
-
-void CALLBACK OnBegin(GLenum type, void* data) {
-    auto* t = static_cast<Tess*>(data);
-    t->primitive = type;
-    t->current.clear();
-}
-void CALLBACK OnVertex(void* vertex, void* data) {
-    static_cast<Tess*>(data)->current.push_back(static_cast<TessVertex*>(vertex)->index);
-}
-void CALLBACK OnEnd(void* data) {
-    static_cast<Tess*>(data)->Flush();
-}
-// Without an edge-flag callback GLU would emit fans and strips; with one it keeps to triangles.
-void CALLBACK OnEdgeFlag(GLboolean, void*) {}
-void CALLBACK OnCombine(GLdouble coords[3], void* /*neighbours*/[4], GLfloat /*weights*/[4],
-                        void** out, void* data) {
-    auto* t = static_cast<Tess*>(data);
-    t->vertices.push_back(
-        TessVertex{{coords[0], coords[1], 0.0}, static_cast<std::uint32_t>(t->vertices.size())});
-    *out = &t->vertices.back();
-}
-void CALLBACK OnError(GLenum, void* data) {
-    static_cast<Tess*>(data)->failed = true;
+// One tessellator per thread, reused by every call.
+platform::Tessellator& SharedTessellator() {
+    thread_local platform::Tessellator tessellator;
+    return tessellator;
 }
 
-void Run(Tess& t, const Shape& shape) {
-    GLUtesselator* tess = gluNewTess();
-    using Fn = void(CALLBACK*)();
-    gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<Fn>(&OnBegin));
-    gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<Fn>(&OnVertex));
-    gluTessCallback(tess, GLU_TESS_END_DATA, reinterpret_cast<Fn>(&OnEnd));
-    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<Fn>(&OnCombine));
-    gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<Fn>(&OnError));
-    if (!t.boundaryOnly) {
-        gluTessCallback(tess, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Fn>(&OnEdgeFlag));
-    }
-    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_POSITIVE);
-    gluTessProperty(tess, GLU_TESS_BOUNDARY_ONLY, t.boundaryOnly ? GL_TRUE : GL_FALSE);
-    gluTessNormal(tess, 0.0, 0.0, 1.0);
-    // Every input point first, so the deque does not move them while GLU holds pointers.
+// The shape through the tessellator by the positive winding rule.
+const platform::Tessellator::Result& Tessellate(const Shape& shape,
+                                                platform::Tessellator::Output output) {
+    platform::Tessellator& t = SharedTessellator();
     for (const Contour& c : shape) {
-        for (const Point& p : c) {
-            t.vertices.push_back(
-                TessVertex{{p.x, p.y, 0.0}, static_cast<std::uint32_t>(t.vertices.size())});
-        }
+        t.AddContour(c);
     }
-    gluTessBeginPolygon(tess, &t);
-    size_t next = 0;
-    for (const Contour& c : shape) {
-        if (c.size() < 3) {
-            next += c.size();
-            continue;
-        }
-        gluTessBeginContour(tess);
-        for (size_t i = 0; i < c.size(); ++i, ++next) {
-            gluTessVertex(tess, t.vertices[next].xyz, &t.vertices[next]);
-        }
-        gluTessEndContour(tess);
-    }
-    gluTessEndPolygon(tess);
-    gluDeleteTess(tess);
+    return t.Run(platform::WindingRule::Positive, output);
 }
 
 double Cross(const Point& a, const Point& b) {
@@ -182,14 +85,13 @@ Contour Simplify(const Contour& contour, double minDistance, double tolerance) {
 }
 
 Shape Resolve(const Shape& shape) {
-    Tess t;
-    t.boundaryOnly = true;
-    Run(t, shape);
+    const auto& t = Tessellate(shape, platform::Tessellator::Output::Boundary);
     Shape out;
-    if (t.failed) {
-        return out;
-    }
-    for (Contour& c : t.contours) {
+    for (const std::vector<std::uint32_t>& loop : t.boundaries) {
+        Contour c;
+        for (std::uint32_t i : loop) {
+            c.push_back(t.vertices[i]);
+        }
         if (c.size() >= 3 && std::abs(SignedArea2(c)) > 1e-12) {
             out.push_back(std::move(c));
         }
@@ -198,15 +100,9 @@ Shape Resolve(const Shape& shape) {
 }
 
 Triangles2D Triangulate(const Shape& shape) {
-    Tess t;
-    Run(t, shape);
+    const auto& t = Tessellate(shape, platform::Tessellator::Output::Triangles);
     Triangles2D out;
-    if (t.failed) {
-        return out;
-    }
-    for (const TessVertex& v : t.vertices) {
-        out.vertices.push_back({v.xyz[0], v.xyz[1]});
-    }
+    out.vertices = t.vertices;
     for (size_t i = 0; i + 2 < t.triangles.size(); i += 3) {
         const std::uint32_t a = t.triangles[i], b = t.triangles[i + 1], c = t.triangles[i + 2];
         const double cross =

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/physics2d/TriangulationCache.h"
 #include "tests/game/player/HoleFixture.h"
 
 namespace hole_test {
@@ -16,6 +17,23 @@ class HoleMesh : public HoleScene {
         Tick(2);
     }
     const Mesh* Current() const { return generated->SharedMesh().get(); }
+
+    using MeshData = std::pair<std::vector<Vector3>, std::vector<std::uint32_t>>;
+    // The generated ground at each of a run of poses: shots that swell and settle the opening
+    // through the same scales, with moves in between.
+    std::vector<MeshData> MeshesAlongShots() {
+        std::vector<MeshData> meshes;
+        const float swell[] = {1.0f, 1.08f, 1.12f, 1.05f, 0.97f, 1.0f};
+        for (int shot = 0; shot < 6; ++shot) {
+            hole->MoveAnchor()->SetPosition({shot < 3 ? 2.0f : -7.5f, 0, 4.25f});
+            for (float scale : swell) {
+                rootAnchor->SetLocalScale({scale, 1.0f, scale * 0.9f});
+                Tick();
+                meshes.emplace_back(Current()->Vertices(), Current()->Triangles());
+            }
+        }
+        return meshes;
+    }
 };
 
 TEST_F(HoleMesh, OpeningIsCutWhereTheHoleIsAtItsSize) {
@@ -89,6 +107,31 @@ TEST_F(HoleMesh, PreviousMeshIsFreedAndLiveMeshesStayFlatOverTenThousandTicks) {
     EXPECT_EQ(seen.size(), 1u);
     EXPECT_EQ(mostAlive, 1u);
     EXPECT_GE(rebuilds, 9990);
+}
+
+TEST_F(HoleMesh, GroundAtARepeatedPoseIsTheGroundBuiltAfresh) {
+    TriangulationCache& cache = TriangulationCache::OfThisThread();
+    const std::uint64_t hits = cache.Hits();
+    const auto remembered = MeshesAlongShots();
+    EXPECT_GE(cache.Hits() - hits, 20u) << "later shots repeat the first one's poses";
+
+    // The same run with nothing remembered: every mesh from a run of the tessellator.
+    struct Restore {
+        size_t capacity = TriangulationCache::OfThisThread().Capacity();
+        ~Restore() { TriangulationCache::OfThisThread().SetCapacity(capacity); }
+    } restore;
+    cache.SetCapacity(0);
+    rootAnchor->SetLocalScale(Vector3(0.5f));
+    Tick();
+    const std::uint64_t hitsBefore = cache.Hits();
+    const std::uint64_t misses = cache.Misses();
+    const auto afresh = MeshesAlongShots();
+    EXPECT_EQ(cache.Hits(), hitsBefore);
+    EXPECT_GE(cache.Misses() - misses, 30u);
+    ASSERT_EQ(remembered.size(), afresh.size());
+    for (size_t i = 0; i < afresh.size(); ++i) {
+        EXPECT_TRUE(remembered[i] == afresh[i]) << "pose " << i;
+    }
 }
 
 constexpr const char* kMesh = "[PolygonCollider2D.CreateMesh]";
