@@ -4,6 +4,7 @@
 #include "platform/assets/RefCodec.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Component.h"
+#include "platform/core/Log.h"
 #include "toolkit/input/InputController.h"
 
 class UIManager;
@@ -45,7 +46,7 @@ class PhaseController : public platform::Component {
     platform::Ref<PlayerController> _playerController;
 
   private:
-    bool _reportedMissingCamera = false;
+    platform::LogOnce _missingCameraReport;
 };
 
 }  // namespace Game

@@ -13,11 +13,10 @@ const AttackingPhaseSettings& PhaseControllerAttacking::Settings() {
     if (_attackingPhaseSettings) {
         return *_attackingPhaseSettings;
     }
-    if (!_reportedMissingSettings) {
-        _reportedMissingSettings = true;
-        Log::Error("[PhaseControllerAttacking.Settings] " + Name() +
-                   " has no attacking phase settings; using the defaults");
-    }
+    _missingSettingsReport.Error(
+        "[PhaseControllerAttacking.Settings] {0} has no attacking phase settings; using the "
+        "defaults",
+        Name());
     static const AttackingPhaseSettings defaults;
     return defaults;
 }

@@ -14,11 +14,10 @@ const CollectingPhaseSettings& PhaseControllerCollecting::Settings() {
     if (_collectingPhaseSettings) {
         return *_collectingPhaseSettings;
     }
-    if (!_reportedMissingSettings) {
-        _reportedMissingSettings = true;
-        Log::Error("[PhaseControllerCollecting.Settings] " + Name() +
-                   " has no collecting phase settings; using the defaults");
-    }
+    _missingSettingsReport.Error(
+        "[PhaseControllerCollecting.Settings] {0} has no collecting phase settings; using the "
+        "defaults",
+        Name());
     static const CollectingPhaseSettings defaults;
     return defaults;
 }

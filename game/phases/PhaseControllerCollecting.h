@@ -9,6 +9,7 @@
 #include "platform/assets/RefCodec.h"
 #include "platform/camera/CameraStages.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "toolkit/core/TargetValueChaser.h"
 #include "toolkit/core/Timer.h"
 
@@ -51,7 +52,7 @@ class PhaseControllerCollecting : public PhaseController {
     platform::Vector3 _initialFollowOffset{0.0f};
     platform::Ref<platform::CameraFollowOffset> _cameraFollowBody;
     std::optional<Utilities::TargetValueChaserV3> _cameraOffsetChaser;
-    bool _reportedMissingSettings = false;
+    platform::LogOnce _missingSettingsReport;
 };
 
 }  // namespace Game
