@@ -1,13 +1,12 @@
 #include "game/phases/PhaseController.h"
 
-#include "game/flow/UIManager.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Log.h"
 
 namespace Game {
 
-void PhaseController::Initialize(UIManager* uiManager, PlayerController* playerController) {
-    _uiManager = uiManager;
+void PhaseController::Initialize(PhaseUI* ui, PlayerController* playerController) {
+    _uiManager = ui;
     _playerController = playerController;
 }
 

@@ -1,7 +1,6 @@
 #include "game/phases/PhaseControllerAttacking.h"
 
 #include "game/combat/EnemyController.h"
-#include "game/flow/UIManager.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Log.h"
 
@@ -25,9 +24,9 @@ EnemyController* PhaseControllerAttacking::CurrentTargetEnemy() const {
     return _enemyController.Get();
 }
 
-void PhaseControllerAttacking::Initialize(UIManager* uiManager, PlayerController* playerController,
+void PhaseControllerAttacking::Initialize(PhaseUI* ui, PlayerController* playerController,
                                           EnemyController* enemyController) {
-    PhaseController::Initialize(uiManager, playerController);
+    PhaseController::Initialize(ui, playerController);
     if (playerController != nullptr) {
         _phaseCamera = playerController->AttackingPhaseCamera();
     }
@@ -38,8 +37,8 @@ void PhaseControllerAttacking::Initialize(UIManager* uiManager, PlayerController
     } else {
         Log::Error("[PhaseControllerAttacking.Initialize] " + Name() + " has no enemy");
     }
-    if (uiManager != nullptr) {
-        uiManager->HideHoldToShootText();
+    if (ui != nullptr) {
+        ui->HideHoldToShootText();
     }
 }
 
@@ -72,7 +71,7 @@ void PhaseControllerAttacking::ManualUpdate() {
 
 void PhaseControllerAttacking::ManualFixedUpdate(Utilities::InputController& inputController,
                                                  PlayerController* playerController) {
-    UIManager* ui = _uiManager.Get();
+    PhaseUI* ui = _uiManager.Get();
     if (_lockInputTimer) {
         _lockInputTimer->ManualFixedUpdate();
         if (_lockInputTimer->IsCompleted()) {

@@ -19,7 +19,7 @@ class PhaseControllerAttacking : public PhaseController {
   public:
     using PhaseController::Initialize;
     // Hides the enemy and the hold-to-shoot hint until the phase begins.
-    void Initialize(UIManager* uiManager, PlayerController* playerController,
+    void Initialize(PhaseUI* ui, PlayerController* playerController,
                     EnemyController* enemyController);
     bool IsEnd() const override;
     void EnterPhase() override;

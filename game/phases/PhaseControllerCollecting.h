@@ -20,7 +20,7 @@ namespace Game {
 class PhaseControllerCollecting : public PhaseController {
   public:
     using PhaseController::Initialize;
-    void Initialize(UIManager* uiManager, PlayerController* playerController,
+    void Initialize(PhaseUI* ui, PlayerController* playerController,
                     platform::GameObject* obstaclesRootObj);
     bool IsEnd() const override;
     void EnterPhase() override;
