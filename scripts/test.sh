@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors, runs every test, then runs them
-# once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, checks the layering and the formatting, builds with warnings as
+# errors, runs every test, then runs them once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
+
+bash scripts/check-layers.sh
+# Every C++ file of the tree as the repository's .clang-format lays it out.
+find app bench game platform tests toolkit tools -name '*.h' -o -name '*.cpp' |
+  sort | xargs clang-format --dry-run -Werror
 
 BUILD_DIR=build BUILD_TYPE=RelWithDebInfo bash scripts/build.sh -DSINKHOLE_WERROR=ON
 (cd build && ctest --output-on-failure -j "$jobs")

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "game/phases/PhaseUI.h"
 #include "platform/assets/Fields.h"
 #include "platform/assets/RefCodec.h"
 #include "platform/core/Component.h"
@@ -13,7 +14,7 @@
 // The level's screen UI: the collecting phase's countdown and drag hint, the attacking phase's
 // hold-to-shoot hint, the cleared and failed result pictures with their display times, and
 // the retry button, whose press becomes a retry request for one fixed step.
-class UIManager : public platform::Component {
+class UIManager : public Game::PhaseUI {
   public:
     void Awake() override;
     void FixedUpdate() override;
@@ -31,15 +32,15 @@ class UIManager : public platform::Component {
     platform::Sequence CompletedLevel();
     platform::Sequence FailedLevel();
 
-    void SetCountdownText(const std::string& text);
-    void ShowCountdown();
-    void HideCountdown();
-    void ShowHoldToShootText();
-    void HideHoldToShootText();
+    void SetCountdownText(const std::string& text) override;
+    void ShowCountdown() override;
+    void HideCountdown() override;
+    void ShowHoldToShootText() override;
+    void HideHoldToShootText() override;
     // The first-steps hint of the collecting phase, gone at the first drag. A layout without one
     // is fine: these then do nothing.
-    void ShowDragHint();
-    void HideDragHint();
+    void ShowDragHint() override;
+    void HideDragHint() override;
 
     float KeepCompletedLevelDuration() const { return _keepCompletedLevelDuration; }
     float KeepFailedLevelDuration() const { return _keepFailedLevelDuration; }

@@ -1,15 +1,12 @@
 #include "game/phases/PhaseController.h"
 
-#include <string>
-
-#include "game/flow/UIManager.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Log.h"
 
 namespace Game {
 
-void PhaseController::Initialize(UIManager* uiManager, PlayerController* playerController) {
-    _uiManager = uiManager;
+void PhaseController::Initialize(PhaseUI* ui, PlayerController* playerController) {
+    _uiManager = ui;
     _playerController = playerController;
 }
 
@@ -29,11 +26,8 @@ void PhaseController::SetCameraPriority(int priority, const char* operation) {
         camera->SetPriority(priority);
         return;
     }
-    if (!_reportedMissingCamera) {
-        _reportedMissingCamera = true;
-        platform::Log::Warning(std::string("[PhaseController.") + operation + "] phase " +
-                               GetGameObject().Name() + " has no phase camera");
-    }
+    _missingCameraReport.Warning("[PhaseController.{0}] phase {1} has no phase camera", operation,
+                                 GetGameObject().Name());
 }
 
 }  // namespace Game

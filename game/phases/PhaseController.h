@@ -1,12 +1,12 @@
 #pragma once
 #include "game/phases/PhaseType.h"
+#include "game/phases/PhaseUI.h"
 #include "platform/assets/Fields.h"
 #include "platform/assets/RefCodec.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Component.h"
+#include "platform/core/Log.h"
 #include "toolkit/input/InputController.h"
-
-class UIManager;
 
 namespace Game {
 
@@ -17,7 +17,7 @@ class PlayerController;
 class PhaseController : public platform::Component {
   public:
     virtual bool IsEnd() const { return false; }
-    virtual void Initialize(UIManager* uiManager, PlayerController* playerController);
+    virtual void Initialize(PhaseUI* ui, PlayerController* playerController);
     virtual void ManualUpdate() {}
     virtual void ManualFixedUpdate(Utilities::InputController& inputController,
                                    PlayerController* playerController);
@@ -27,7 +27,7 @@ class PhaseController : public platform::Component {
 
     PhaseType Type() const { return _phaseType; }
     platform::VirtualCamera* PhaseCamera() const { return _phaseCamera.Get(); }
-    UIManager* UIManagerOf() const { return _uiManager.Get(); }
+    PhaseUI* PhaseUIOf() const { return _uiManager.Get(); }
     PlayerController* PlayerControllerOf() const { return _playerController.Get(); }
 
     static void Describe(platform::Fields<PhaseController>& f) {
@@ -41,11 +41,11 @@ class PhaseController : public platform::Component {
 
     platform::Ref<platform::VirtualCamera> _phaseCamera;
     PhaseType _phaseType = PhaseType::Collecting;
-    platform::Ref<UIManager> _uiManager;
+    platform::Ref<PhaseUI> _uiManager;
     platform::Ref<PlayerController> _playerController;
 
   private:
-    bool _reportedMissingCamera = false;
+    platform::LogOnce _missingCameraReport;
 };
 
 }  // namespace Game

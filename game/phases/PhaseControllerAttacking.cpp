@@ -1,7 +1,6 @@
 #include "game/phases/PhaseControllerAttacking.h"
 
 #include "game/combat/EnemyController.h"
-#include "game/flow/UIManager.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Log.h"
 
@@ -13,11 +12,10 @@ const AttackingPhaseSettings& PhaseControllerAttacking::Settings() {
     if (_attackingPhaseSettings) {
         return *_attackingPhaseSettings;
     }
-    if (!_reportedMissingSettings) {
-        _reportedMissingSettings = true;
-        Log::Error("[PhaseControllerAttacking.Settings] " + Name() +
-                   " has no attacking phase settings; using the defaults");
-    }
+    _missingSettingsReport.Error(
+        "[PhaseControllerAttacking.Settings] {0} has no attacking phase settings; using the "
+        "defaults",
+        Name());
     static const AttackingPhaseSettings defaults;
     return defaults;
 }
@@ -26,9 +24,9 @@ EnemyController* PhaseControllerAttacking::CurrentTargetEnemy() const {
     return _enemyController.Get();
 }
 
-void PhaseControllerAttacking::Initialize(UIManager* uiManager, PlayerController* playerController,
+void PhaseControllerAttacking::Initialize(PhaseUI* ui, PlayerController* playerController,
                                           EnemyController* enemyController) {
-    PhaseController::Initialize(uiManager, playerController);
+    PhaseController::Initialize(ui, playerController);
     if (playerController != nullptr) {
         _phaseCamera = playerController->AttackingPhaseCamera();
     }
@@ -39,8 +37,8 @@ void PhaseControllerAttacking::Initialize(UIManager* uiManager, PlayerController
     } else {
         Log::Error("[PhaseControllerAttacking.Initialize] " + Name() + " has no enemy");
     }
-    if (uiManager != nullptr) {
-        uiManager->HideHoldToShootText();
+    if (ui != nullptr) {
+        ui->HideHoldToShootText();
     }
 }
 
@@ -73,7 +71,7 @@ void PhaseControllerAttacking::ManualUpdate() {
 
 void PhaseControllerAttacking::ManualFixedUpdate(Utilities::InputController& inputController,
                                                  PlayerController* playerController) {
-    UIManager* ui = _uiManager.Get();
+    PhaseUI* ui = _uiManager.Get();
     if (_lockInputTimer) {
         _lockInputTimer->ManualFixedUpdate();
         if (_lockInputTimer->IsCompleted()) {

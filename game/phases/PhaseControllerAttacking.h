@@ -6,6 +6,7 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Fields.h"
 #include "platform/assets/RefCodec.h"
+#include "platform/core/Log.h"
 #include "toolkit/core/Timer.h"
 
 namespace Game {
@@ -18,7 +19,7 @@ class PhaseControllerAttacking : public PhaseController {
   public:
     using PhaseController::Initialize;
     // Hides the enemy and the hold-to-shoot hint until the phase begins.
-    void Initialize(UIManager* uiManager, PlayerController* playerController,
+    void Initialize(PhaseUI* ui, PlayerController* playerController,
                     EnemyController* enemyController);
     bool IsEnd() const override;
     void EnterPhase() override;
@@ -42,7 +43,7 @@ class PhaseControllerAttacking : public PhaseController {
     platform::Ref<EnemyController> _enemyController;
     platform::SettingsRef<AttackingPhaseSettings> _attackingPhaseSettings;
     std::optional<Utilities::Timer> _lockInputTimer;
-    bool _reportedMissingSettings = false;
+    platform::LogOnce _missingSettingsReport;
 };
 
 }  // namespace Game

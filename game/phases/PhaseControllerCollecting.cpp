@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "game/flow/UIManager.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Log.h"
 
@@ -14,18 +13,17 @@ const CollectingPhaseSettings& PhaseControllerCollecting::Settings() {
     if (_collectingPhaseSettings) {
         return *_collectingPhaseSettings;
     }
-    if (!_reportedMissingSettings) {
-        _reportedMissingSettings = true;
-        Log::Error("[PhaseControllerCollecting.Settings] " + Name() +
-                   " has no collecting phase settings; using the defaults");
-    }
+    _missingSettingsReport.Error(
+        "[PhaseControllerCollecting.Settings] {0} has no collecting phase settings; using the "
+        "defaults",
+        Name());
     static const CollectingPhaseSettings defaults;
     return defaults;
 }
 
-void PhaseControllerCollecting::Initialize(UIManager* uiManager, PlayerController* playerController,
+void PhaseControllerCollecting::Initialize(PhaseUI* ui, PlayerController* playerController,
                                            platform::GameObject* obstaclesRootObj) {
-    PhaseController::Initialize(uiManager, playerController);
+    PhaseController::Initialize(ui, playerController);
     if (playerController != nullptr) {
         _phaseCamera = playerController->CollectingPhaseCamera();
     }
@@ -44,7 +42,7 @@ void PhaseControllerCollecting::EnterPhase() {
     }
     _phaseTimer.emplace(Settings().PhaseDuration());
     _phaseTimer->Start();
-    if (UIManager* ui = _uiManager.Get()) {
+    if (PhaseUI* ui = _uiManager.Get()) {
         ui->ShowCountdown();
         ui->ShowDragHint();
     }
@@ -70,7 +68,7 @@ void PhaseControllerCollecting::ManualFixedUpdate(Utilities::InputController& in
     playerController->ManualFixedUpdate();
     playerController->CheckMove(inputController);
     if (playerController->IsSteering()) {
-        if (UIManager* ui = _uiManager.Get()) {
+        if (PhaseUI* ui = _uiManager.Get()) {
             ui->HideDragHint();
         }
     }
@@ -90,7 +88,7 @@ void PhaseControllerCollecting::ExitPhase(int /*cameraPriority*/) {
     if (platform::GameObject* obstacles = _obstaclesRootObj.Get()) {
         obstacles->SetActive(false);
     }
-    if (UIManager* ui = _uiManager.Get()) {
+    if (PhaseUI* ui = _uiManager.Get()) {
         ui->HideCountdown();
         ui->HideDragHint();
     }
@@ -111,7 +109,7 @@ void PhaseControllerCollecting::UpdateRemainingTimeView() {
     if (!_phaseTimer) {
         return;
     }
-    if (UIManager* ui = _uiManager.Get()) {
+    if (PhaseUI* ui = _uiManager.Get()) {
         ui->SetCountdownText(
             RemainingTimeText(_phaseTimer->Duration() - _phaseTimer->ElapsedTime()));
     }

@@ -9,6 +9,7 @@
 #include "platform/assets/RefCodec.h"
 #include "platform/camera/CameraStages.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "toolkit/core/TargetValueChaser.h"
 #include "toolkit/core/Timer.h"
 
@@ -19,7 +20,7 @@ namespace Game {
 class PhaseControllerCollecting : public PhaseController {
   public:
     using PhaseController::Initialize;
-    void Initialize(UIManager* uiManager, PlayerController* playerController,
+    void Initialize(PhaseUI* ui, PlayerController* playerController,
                     platform::GameObject* obstaclesRootObj);
     bool IsEnd() const override;
     void EnterPhase() override;
@@ -51,7 +52,7 @@ class PhaseControllerCollecting : public PhaseController {
     platform::Vector3 _initialFollowOffset{0.0f};
     platform::Ref<platform::CameraFollowOffset> _cameraFollowBody;
     std::optional<Utilities::TargetValueChaserV3> _cameraOffsetChaser;
-    bool _reportedMissingSettings = false;
+    platform::LogOnce _missingSettingsReport;
 };
 
 }  // namespace Game

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/flow/UIManager.h"
 #include "game/phases/PhaseControllerAttacking.h"
 #include "game/phases/PhaseControllerCollecting.h"
 #include "game/player/PlayerController.h"
@@ -11,7 +10,7 @@
 namespace Game {
 
 void PhaseManager::Initialize(PlayerController* playerController, EnemyController* enemyController,
-                              UIManager* uiManager, platform::GameObject* obstaclesRootObj) {
+                              PhaseUI* ui, platform::GameObject* obstaclesRootObj) {
     _phaseControllers.clear();
     for (PhaseController* phase : GetGameObject().GetComponentsInChildren<PhaseController>()) {
         _phaseControllers.emplace_back(phase);
@@ -19,11 +18,11 @@ void PhaseManager::Initialize(PlayerController* playerController, EnemyControlle
     // Each kind takes what it needs of the level.
     for (const auto& phase : _phaseControllers) {
         if (auto* collecting = dynamic_cast<PhaseControllerCollecting*>(phase.Get())) {
-            collecting->Initialize(uiManager, playerController, obstaclesRootObj);
+            collecting->Initialize(ui, playerController, obstaclesRootObj);
         } else if (auto* attacking = dynamic_cast<PhaseControllerAttacking*>(phase.Get())) {
-            attacking->Initialize(uiManager, playerController, enemyController);
+            attacking->Initialize(ui, playerController, enemyController);
         } else {
-            phase->Initialize(uiManager, playerController);
+            phase->Initialize(ui, playerController);
         }
     }
     if (_phaseControllers.empty()) {
@@ -34,7 +33,7 @@ void PhaseManager::Initialize(PlayerController* playerController, EnemyControlle
     }
     _currentPhaseIndex = 0;
     _playerController = playerController;
-    _uiManager = uiManager;
+    _uiManager = ui;
     BeginPhase();
 }
 

@@ -3,12 +3,11 @@
 
 #include "game/phases/PhaseController.h"
 #include "game/phases/PhaseManagerUpdateInfo.h"
+#include "game/phases/PhaseUI.h"
 #include "platform/assets/Fields.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "toolkit/input/InputController.h"
-
-class UIManager;
 
 namespace Game {
 
@@ -21,7 +20,7 @@ class PhaseManager : public platform::Component {
   public:
     // Gathers and initialises the phases, then enters the first one.
     void Initialize(PlayerController* playerController, EnemyController* enemyController,
-                    UIManager* uiManager, platform::GameObject* obstaclesRootObj);
+                    PhaseUI* ui, platform::GameObject* obstaclesRootObj);
     PhaseManagerUpdateInfo ManualUpdate();
     // An ended phase gets no more fixed ticks.
     void ManualFixedUpdate(Utilities::InputController& inputController);
@@ -45,7 +44,7 @@ class PhaseManager : public platform::Component {
     std::vector<platform::Ref<PhaseController>> _phaseControllers;
     int _currentPhaseIndex = -1;
     platform::Ref<PlayerController> _playerController;
-    platform::Ref<UIManager> _uiManager;
+    platform::Ref<PhaseUI> _uiManager;
 };
 
 }  // namespace Game

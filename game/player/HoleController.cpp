@@ -94,11 +94,8 @@ const HoleSettings& HoleController::Settings() {
     if (_holeSettings) {
         return *_holeSettings;
     }
-    if (!_reportedMissingSettings) {
-        _reportedMissingSettings = true;
-        Log::Error("[HoleController.Settings] " + Name() +
-                   ": no hole settings assigned; using the defaults");
-    }
+    _missingSettingsReport.Error(
+        "[HoleController.Settings] {0}: no hole settings assigned; using the defaults", Name());
     return DefaultSettings();
 }
 
@@ -119,11 +116,7 @@ bool HoleController::HasRig(const char* operation) {
     if (missing.empty()) {
         return true;
     }
-    if (!_reportedMissingRig) {
-        _reportedMissingRig = true;
-        Log::Error(
-            platform::Format("[HoleController.{0}] {1}: missing {2}", operation, Name(), missing));
-    }
+    _missingRigReport.Error("[HoleController.{0}] {1}: missing {2}", operation, Name(), missing);
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -147,8 +148,8 @@ class HoleController : public platform::Component {
     // Broadcasters subscribed to, so that destruction removes exactly those handlers.
     platform::Ref<Utilities::CollisionEventHandlersBroadcast> _subscribedTrigger;
     platform::Ref<Utilities::CollisionEventHandlersBroadcast> _subscribedSweepTrigger;
-    bool _reportedMissingRig = false;
-    bool _reportedMissingSettings = false;
+    platform::LogOnce _missingRigReport;
+    platform::LogOnce _missingSettingsReport;
 };
 
 }  // namespace Hole

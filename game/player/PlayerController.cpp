@@ -48,11 +48,8 @@ const PlayerSettings& PlayerController::Settings() {
     if (_playerSettings) {
         return *_playerSettings;
     }
-    if (!_reportedMissingSettings) {
-        _reportedMissingSettings = true;
-        Log::Error("[PlayerController.Settings] " + Name() +
-                   " has no player settings; using the defaults");
-    }
+    _missingSettingsReport.Error(
+        "[PlayerController.Settings] {0} has no player settings; using the defaults", Name());
     static const PlayerSettings defaults;
     return defaults;
 }
@@ -108,8 +105,8 @@ void PlayerController::Initialize(platform::Transform* obstacleObjectsRoot) {
         hole->OnSweep.Add(this, &PlayerController::OnSweepHandler);
         _subscribedHole = hole;
     } else {
-        _reportedMissingHole = true;
-        Log::Error("[PlayerController.Initialize] " + Name() + " has no hole controller");
+        Log::Error("[PlayerController.Initialize] {0} has no hole controller", Name());
+        _missingHoleReport.MarkSaid();
     }
     // A second set-up replaces the pools rather than piling copies up.
     if (_hitParticlePool) {
@@ -255,10 +252,7 @@ void PlayerController::ExitAttackingPhase() {
 void PlayerController::CheckMove(const Utilities::InputController& inputController) {
     Hole::HoleController* hole = _holeController.Get();
     if (hole == nullptr) {
-        if (!_reportedMissingHole) {
-            _reportedMissingHole = true;
-            Log::Error("[PlayerController.CheckMove] " + Name() + " has no hole controller");
-        }
+        _missingHoleReport.Error("[PlayerController.CheckMove] {0} has no hole controller", Name());
         return;
     }
     if (inputController.IsDown() &&

@@ -13,6 +13,7 @@
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Text.h"
@@ -169,8 +170,9 @@ class PlayerController : public platform::Component {
     // Handlers subscribed to, so that destruction removes exactly those.
     platform::Ref<Utilities::CollisionEventHandlersBroadcast> _subscribedFailedBounds;
     platform::Ref<Hole::HoleController> _subscribedHole;
-    bool _reportedMissingSettings = false;
-    bool _reportedMissingHole = false;
+    platform::LogOnce _missingSettingsReport;
+    // Also said by Initialize, after which the move check stays quiet.
+    platform::LogOnce _missingHoleReport;
 };
 
 }  // namespace Game

@@ -35,6 +35,12 @@ const ComponentType* ComponentRegistry::Find(std::type_index type) const {
     return it == byType_.end() ? nullptr : it->second;
 }
 
+void ComponentRegistry::Reset() {
+    byName_.clear();
+    byType_.clear();
+    types_.clear();
+}
+
 std::vector<std::string> ComponentRegistry::Names() const {
     std::vector<std::string> names;
     for (const auto& t : types_) {

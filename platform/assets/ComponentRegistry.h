@@ -37,6 +37,8 @@ class ComponentRegistry {
     const ComponentType* Find(std::string_view name) const;
     const ComponentType* Find(std::type_index type) const;
     std::vector<std::string> Names() const;
+    // Forgets every registration, as in a fresh process.
+    void Reset();
 
   private:
     void Add(ComponentType type);

@@ -1,7 +1,7 @@
 #pragma once
 // References to objects and components: {"ref": "Path/From/Root", "component": "Type"}, or
-// null; "/Root/Path" names an object of the scene outside the template. They resolve after the whole tree exists; a path that finds nothing is an error that
-// leaves the reference empty.
+// null; "/Root/Path" names an object of the scene outside the template. They resolve after the
+// whole tree exists; a path that finds nothing is an error that leaves the reference empty.
 #include <string>
 #include <type_traits>
 

@@ -47,7 +47,8 @@ std::string FormatArg::Render(std::string_view style) const {
     if ((style[0] == 'F' || style[0] == 'f') && style.size() <= 3) {
         int decimals = 2;
         if (style.size() > 1) {
-            auto [ptr, ec] = std::from_chars(style.data() + 1, style.data() + style.size(), decimals);
+            auto [ptr, ec] =
+                std::from_chars(style.data() + 1, style.data() + style.size(), decimals);
             if (ec != std::errc() || ptr != style.data() + style.size()) {
                 return text_;
             }

@@ -4,22 +4,26 @@
 
 namespace platform {
 namespace {
-std::array<std::string, Layers::Count>& Names() {
-    // The engine's built-in layers and the game's own, which data and code name.
-    static std::array<std::string, Layers::Count> names = [] {
-        std::array<std::string, Layers::Count> n{};
-        n[0] = "Default";
-        n[1] = "TransparentFX";
-        n[2] = "Ignore Raycast";
-        n[4] = "Water";
-        n[5] = "UI";
-        n[8] = "Obstacles";
-        n[9] = "Ground";
-        n[10] = "Hole";
-        n[11] = "Enemy";
-        n[12] = "Bullet";
-        return n;
-    }();
+using LayerNames = std::array<std::string, Layers::Count>;
+
+// The engine's built-in layers and the game's own, which data and code name.
+LayerNames DefaultNames() {
+    LayerNames n{};
+    n[0] = "Default";
+    n[1] = "TransparentFX";
+    n[2] = "Ignore Raycast";
+    n[4] = "Water";
+    n[5] = "UI";
+    n[8] = "Obstacles";
+    n[9] = "Ground";
+    n[10] = "Hole";
+    n[11] = "Enemy";
+    n[12] = "Bullet";
+    return n;
+}
+
+LayerNames& Names() {
+    static LayerNames names = DefaultNames();
     return names;
 }
 }  // namespace
@@ -42,6 +46,10 @@ void Layers::Define(int layer, std::string name) {
     if (layer >= 0 && layer < Count) {
         Names()[static_cast<size_t>(layer)] = std::move(name);
     }
+}
+
+void Layers::Reset() {
+    Names() = DefaultNames();
 }
 
 unsigned Layers::Mask(std::string_view name) {

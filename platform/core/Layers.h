@@ -15,6 +15,8 @@ class Layers {
     static std::string LayerToName(int layer);
     static void Define(int layer, std::string name);
     static unsigned Mask(std::string_view name);
+    // Back to the built-in names and the game's own, as a fresh process has them.
+    static void Reset();
 };
 
 }  // namespace platform

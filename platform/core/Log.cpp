@@ -77,6 +77,14 @@ void Log::SetConsoleEnabled(bool enabled) {
     State().console = enabled;
 }
 
+void Log::Reset() {
+    LogState& state = State();
+    // Ids keep counting, so that a stale id never removes a newer sink.
+    const int nextId = state.nextId;
+    state = LogState{};
+    state.nextId = nextId;
+}
+
 LogCapture::LogCapture(bool silenceConsole) : restoreConsole_(State().console && silenceConsole) {
     if (silenceConsole) {
         Log::SetConsoleEnabled(false);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/core/Assert.h"
+
 namespace platform {
 
 struct Liveness {
@@ -39,8 +41,9 @@ class Ref {
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const { return life_ && life_->alive ? target_ : nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Only for a reference known to be alive; one that may be absent is read through Get.
+    T* operator->() const { return Alive(); }
+    T& operator*() const { return *Alive(); }
     explicit operator bool() const { return Get() != nullptr; }
     void Reset() {
         target_ = nullptr;
@@ -53,6 +56,12 @@ class Ref {
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
 
   private:
+    T* Alive() const {
+        T* target = Get();
+        SINKHOLE_ASSERT(target != nullptr, "a dead or empty Ref dereferenced");
+        return target;
+    }
+
     T* target_ = nullptr;
     std::shared_ptr<Liveness> life_;
 };

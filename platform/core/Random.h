@@ -12,6 +12,8 @@ class Random {
   public:
     static void Seed(std::uint64_t seed);
     static std::uint64_t CurrentSeed();
+    // As a fresh process starts: seed 0.
+    static void Reset() { Seed(0); }
 
     // Uniform in [min, max); returns min when the range is empty.
     static int Range(int min, int max);

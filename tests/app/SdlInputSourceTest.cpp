@@ -63,12 +63,10 @@ SDL_Event WindowEvent(Uint8 what, int data1 = 0, int data2 = 0) {
 class SdlInputSourceTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Input::Reset();
         source = std::make_shared<SdlInputSource>();
         source->SetSizes(100, 200, 200, 400);
         Input::SetSource(source);
     }
-    void TearDown() override { Input::Reset(); }
 
     void Send(const SDL_Event& e) { source->HandleEvent(e); }
 

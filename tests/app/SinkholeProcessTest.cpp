@@ -1,10 +1,6 @@
 // The executable as a user runs it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,33 +11,18 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/storage/KeyValueStore.h"
+#include "tests/support/Command.h"
 #include "tests/support/OffscreenGl.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    std::string output;
-};
+using Result = testsupport::CommandResult;
 
 // `environment` is put in front of the command, e.g. "SDL_VIDEODRIVER=offscreen".
 Result RunSinkhole(const std::string& args, const std::string& environment = "") {
-    const std::string command =
-        environment + " " + std::string(SINKHOLE_BIN_DIR) + "/sinkhole " + args + " 2>&1";
-    Result result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    std::array<char, 4096> buffer{};
-    size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        result.output.append(buffer.data(), n);
-    }
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return testsupport::RunCommand(environment + " " + std::string(SINKHOLE_BIN_DIR) +
+                                   "/sinkhole " + args);
 }
 
 std::string Quote(const std::filesystem::path& p) {

@@ -62,8 +62,6 @@ class FrameProbe : public Component {
 class WindowRunnerScreenshotTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Application::Reset();
-        Input::Reset();
         if (const std::string why = gl.Open(270, 480); !why.empty()) {
             GTEST_SKIP() << why;
         }
@@ -75,8 +73,6 @@ class WindowRunnerScreenshotTest : public ::testing::Test {
     void TearDown() override {
         scene.reset();
         gl.Close();
-        Input::Reset();
-        Application::Reset();
     }
 
     // A red cube in front of a camera that clears to blue.

@@ -1,23 +1,28 @@
-// Every test starts from fresh clocks, a fixed seed and a quiet console.
+// Every test starts from the state of a fresh process, with a fixed seed and a quiet console, so
+// that tests pass in any order; a test that leaves a scene behind fails.
 #include <gtest/gtest.h>
 
+#include "platform/app/ProcessState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/core/Time.h"
+#include "platform/core/Scene.h"
 
 namespace {
-class FreshGlobals : public ::testing::EmptyTestEventListener {
+class FreshProcessState : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
-        platform::Time::Reset();
+        platform::ProcessState::Reset();
         platform::Random::Seed(12345);
-        platform::Log::SetMinimumLevel(platform::LogLevel::Info);
+        platform::Log::SetConsoleEnabled(false);
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        EXPECT_EQ(platform::Scene::Active(), nullptr) << "a scene outlived its test";
     }
 };
 }  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshGlobals);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshProcessState);
     platform::Log::SetConsoleEnabled(false);
     return RUN_ALL_TESTS();
 }

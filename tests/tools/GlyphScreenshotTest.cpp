@@ -17,10 +17,8 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderBackend.h"
-#include "platform/render/RenderPipeline.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Screen.h"
 
 namespace {
 
@@ -113,15 +111,9 @@ class GlyphScreenshotTest : public ::testing::Test {
                            ("sinkhole-glyphs-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         AssetDatabase::SetRoot(std::string(SINKHOLE_SOURCE_DIR) + "/assets");
-        AssetDatabase::ClearCache();
-        RenderAssets::ClearCache();
     }
     void TearDown() override {
-        RenderPipeline::SetActive(nullptr);
         window_.Close();
-        Screen::Reset();
-        AssetDatabase::ClearCache();
-        RenderAssets::ClearCache();
         if (!keep_ && !dir_.empty()) {
             std::filesystem::remove_all(dir_);
         }

@@ -11,11 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ComponentTypes.h"
-#include "platform/app/Application.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Scene.h"
-#include "platform/physics/Physics.h"
-#include "platform/render/RenderAssets.h"
 #include "tests/support/GameData.h"
 #include "tests/support/TempDir.h"
 #include "tools/levelcheck/LevelCheck.h"
@@ -102,12 +99,6 @@ class LevelCheck : public ::testing::Test {
                          "_scaleStepWithNum": 0.001})");
         WriteLevel(GoodObstacles(), 700);
         assets.Write("Settings/LevelList.json", R"({"Levels": ["Levels/Fixture"]})");
-    }
-    void TearDown() override {
-        platform::Physics::ResetLayerCollisionMatrix();
-        platform::AssetDatabase::ClearCache();
-        platform::RenderAssets::ClearCache();
-        platform::Application::Reset();
     }
     void WriteLevel(const json& obstacles, int enemyHitPoints) {
         assets.Write("Levels/Fixture.json", LevelWith(obstacles, enemyHitPoints).dump());

@@ -23,13 +23,10 @@
 #include "game/player/HoleController.h"
 #include "game/player/HoleSettings.h"
 #include "game/player/PlayerController.h"
-#include "platform/app/Application.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Templates.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputPolling.h"
-#include "platform/physics/Physics.h"
-#include "platform/render/RenderAssets.h"
 #include "platform/storage/KeyValueStore.h"
 #include "tests/support/GameData.h"
 #include "tests/support/TempDir.h"
@@ -45,23 +42,13 @@ class BotPlayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterAllComponents();
-        Application::Reset();
         testsupport::CopyShippedAssets(assets);
         std::ifstream in(assets.Path() / "Levels/Level01.json");
         level01 = json::parse(in);
-        AssetDatabase::ClearCache();
         AssetDatabase::SetRoot(assets.Path());
         testsupport::OpenStoreIn(data);
     }
-    void TearDown() override {
-        scene.reset();
-        Input::Reset();
-        KeyValueStore::SetCurrent(nullptr);
-        Physics::ResetLayerCollisionMatrix();
-        AssetDatabase::ClearCache();
-        RenderAssets::ClearCache();
-        Application::Reset();
-    }
+    void TearDown() override { scene.reset(); }
 
     // Level01 under another name, its blocks replaced when `obstacles` is given.
     void WriteLevel(const std::string& name, const json* obstacles = nullptr) {

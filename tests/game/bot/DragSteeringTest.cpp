@@ -14,10 +14,7 @@ using platform::Vector2;
 
 namespace {
 
-class DragSteering : public ::testing::Test {
-  protected:
-    void TearDown() override { Input::Reset(); }
-};
+using DragSteering = ::testing::Test;
 
 // The drag is given to the game's own input path, and the direction the player's steering reads
 // from it, scaled by the speed per axis as the hole moves, must be the asked one.

@@ -17,7 +17,6 @@
 #include "platform/assets/Templates.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
-#include "platform/render/RenderAssets.h"
 #include "tests/support/TempDir.h"
 
 namespace combat_test {
@@ -50,14 +49,8 @@ class CombatScene : public ::testing::Test {
         RegisterAllComponents();
         std::filesystem::copy(std::filesystem::path(SINKHOLE_SOURCE_DIR) / "assets", assets.Path(),
                               std::filesystem::copy_options::recursive);
-        AssetDatabase::ClearCache();
-        RenderAssets::ClearCache();
         AssetDatabase::SetRoot(assets.Path());
         driver = scene.CreateObject("Driver")->AddComponent<FixedDriver>();
-    }
-    void TearDown() override {
-        AssetDatabase::ClearCache();
-        RenderAssets::ClearCache();
     }
 
     GameObject* Instantiate(const std::string& path, Transform* parent = nullptr) {

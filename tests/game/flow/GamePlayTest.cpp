@@ -27,7 +27,6 @@
 #include "game/player/HoleSettings.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerSettings.h"
-#include "platform/app/Application.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
@@ -36,11 +35,8 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputPolling.h"
 #include "platform/input/ScriptedInputSource.h"
-#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/RenderAssets.h"
 #include "platform/render/Screen.h"
-#include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/support/GameData.h"
@@ -93,12 +89,9 @@ class GamePlay : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterAllComponents();
-        Application::Reset();
         testsupport::CopyShippedAssets(assets);
-        AssetDatabase::ClearCache();
         AssetDatabase::SetRoot(assets.Path());
         testsupport::OpenStoreIn(data);
-        Input::Reset();
         script = std::make_shared<ScriptedInputSource>();
         // The UI lays out on the same screen that the touches come from.
         script->SetScreenSize(1080, 1920);
@@ -107,16 +100,7 @@ class GamePlay : public ::testing::Test {
         std::ifstream file(assets.Path() / "Levels/Level01.json");
         level01 = json::parse(file);
     }
-    void TearDown() override {
-        scene.reset();
-        Input::Reset();
-        Screen::Reset();
-        KeyValueStore::SetCurrent(nullptr);
-        Physics::ResetLayerCollisionMatrix();
-        AssetDatabase::ClearCache();
-        RenderAssets::ClearCache();
-        Application::Reset();
-    }
+    void TearDown() override { scene.reset(); }
 
     // The level list: one copy of the shipped first level per name, each changed by `edit`;
     // names of other shipped levels would replace them in the copied assets.

@@ -12,14 +12,10 @@
 #include "game/flow/Main.h"
 #include "game/phases/PhaseManager.h"
 #include "game/player/PlayerController.h"
-#include "platform/app/Application.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
-#include "platform/physics/Physics.h"
-#include "platform/render/RenderAssets.h"
-#include "platform/storage/KeyValueStore.h"
 #include "tests/support/GameData.h"
 #include "tests/support/TempDir.h"
 
@@ -100,25 +96,16 @@ class LevelTest : public ::testing::Test {
     void SetUp() override {
         RegisterAllComponents();
         ComponentRegistry::Instance().Register<TestPhase>("TestPhase");
-        Application::Reset();
         testsupport::CopyShippedAssets(assets);
         assets.Write("Scenes/LevelTestMain.json", kScene);
         assets.Write("Prefabs/TestPlayer.json", kPlayer);
         assets.Write("Levels/Stage.json", kLevel);
         assets.Write("Settings/TestPlayerSettings.json", "{}");
         assets.Write("Settings/TestLevelList.json", R"({"Levels": ["Levels/Stage"]})");
-        AssetDatabase::ClearCache();
         AssetDatabase::SetRoot(assets.Path());
         testsupport::OpenStoreIn(data);
     }
-    void TearDown() override {
-        scene.reset();
-        KeyValueStore::SetCurrent(nullptr);
-        Physics::ResetLayerCollisionMatrix();
-        AssetDatabase::ClearCache();
-        RenderAssets::ClearCache();
-        Application::Reset();
-    }
+    void TearDown() override { scene.reset(); }
     void Boot() {
         scene = std::make_unique<Scene>();
         std::string error;

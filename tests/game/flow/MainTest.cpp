@@ -46,7 +46,6 @@ class MainTest : public ::testing::Test {
     void SetUp() override {
         RegisterAllComponents();
         ComponentRegistry::Instance().Register<ScriptedLevel>("ScriptedLevel");
-        Application::Reset();
         assets.Write("Scenes/Main.json", kScene);
         for (const char* name : {"A", "B", "C"}) {
             assets.Write(std::string("Levels/") + name + ".json",
@@ -58,12 +57,7 @@ class MainTest : public ::testing::Test {
         AssetDatabase::SetRoot(assets.Path());
         OpenStore();
     }
-    void TearDown() override {
-        scene.reset();
-        KeyValueStore::SetCurrent(nullptr);
-        AssetDatabase::ClearCache();
-        Application::Reset();
-    }
+    void TearDown() override { scene.reset(); }
     void OpenStore() { testsupport::OpenStoreIn(data); }
     KeyValueStore& Store() { return *KeyValueStore::Current(); }
     void Boot() {

@@ -252,7 +252,6 @@ TEST_F(UIManagerTest, TheMainScenesUiPrefabIsWiredAndStartsAsALevelBegins) {
     for (const std::string& line : log.Texts(LogLevel::Error)) {
         EXPECT_EQ(line.find("UI"), std::string::npos) << line;
     }
-    AssetDatabase::ClearCache();
 }
 
 }  // namespace
@@ -320,7 +319,6 @@ class UIManagerScreenshotTest : public ::testing::Test {
             UiRenderSystem::Ensure(scene)->SetBackend(nullptr);
         }
         gl.Close();
-        AssetDatabase::ClearCache();
     }
 
     // Runs a frame, keeps its PNG and reads it back.

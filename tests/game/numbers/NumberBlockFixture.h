@@ -102,13 +102,7 @@ class NumberBlockScene : public ::testing::Test {
         assets.Write(
             "Settings/AutoScale.json",
             json{{"_autoScaleWithNumEnabled", true}, {"_angleOffsetValue", {20, 0, 0}}}.dump());
-        AssetDatabase::ClearCache();
-        RenderAssets::ClearCache();
         AssetDatabase::SetRoot(assets.Path());
-    }
-    void TearDown() override {
-        AssetDatabase::ClearCache();
-        RenderAssets::ClearCache();
     }
 
     // A block template: slots Slot0..SlotN-1 under an angle-offset pivot, its own box collider,

@@ -10,7 +10,6 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
-#include "platform/render/RenderAssets.h"
 
 namespace {
 
@@ -21,13 +20,7 @@ class NumberBlockPrefab : public ::testing::Test {
     void SetUp() override {
         // Game prefabs are built with the game's whole registration.
         RegisterAllComponents();
-        AssetDatabase::ClearCache();
-        RenderAssets::ClearCache();
         AssetDatabase::SetRoot(std::string(SINKHOLE_SOURCE_DIR) + "/assets");
-    }
-    void TearDown() override {
-        AssetDatabase::ClearCache();
-        RenderAssets::ClearCache();
     }
     Scene scene;
 };

@@ -14,12 +14,6 @@ class NumberDataTest : public ::testing::Test {
   protected:
     void SetUp() override {
         platform::AssetDatabase::SetRoot(std::string(SINKHOLE_SOURCE_DIR) + "/assets");
-        platform::AssetDatabase::ClearCache();
-        platform::RenderAssets::ClearCache();
-    }
-    void TearDown() override {
-        platform::AssetDatabase::ClearCache();
-        platform::RenderAssets::ClearCache();
     }
 };
 

@@ -17,8 +17,6 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInputSource.h"
-#include "platform/physics/Physics.h"
-#include "platform/render/RenderAssets.h"
 #include "tests/support/GameData.h"
 #include "tests/support/TempDir.h"
 
@@ -63,9 +61,7 @@ class AttackingPhase : public ::testing::Test {
         assets.Write("Prefabs/TestStage.json", kStage);
         assets.Write("Settings/TestPlayerSettings.json", "{}");
         assets.Write("Settings/TestAttackingPhaseSettings.json", "{}");
-        AssetDatabase::ClearCache();
         AssetDatabase::SetRoot(assets.Path());
-        Input::Reset();
         script = std::make_shared<ScriptedInputSource>();
         script->SetScreenSize(1000, 1000);
         Input::SetSource(script);
@@ -83,12 +79,6 @@ class AttackingPhase : public ::testing::Test {
         ui->ShowHoldToShootText();
         player->Initialize(&scene.Find("Stage/Obstacles")->GetTransform());
         manager->Initialize(player, enemy, ui, scene.Find("Stage/Obstacles"));
-    }
-    void TearDown() override {
-        Input::Reset();
-        Physics::ResetLayerCollisionMatrix();
-        AssetDatabase::ClearCache();
-        RenderAssets::ClearCache();
     }
     // One fixed step and one frame, driven the way the level drives the manager.
     void Tick() {

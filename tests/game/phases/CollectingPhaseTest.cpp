@@ -18,8 +18,6 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInputSource.h"
-#include "platform/physics/Physics.h"
-#include "platform/render/RenderAssets.h"
 #include "tests/support/GameData.h"
 #include "tests/support/TempDir.h"
 
@@ -75,12 +73,6 @@ class CollectingPhase : public ::testing::Test {
         assets.Write("Prefabs/TestStage.json", kStage);
         assets.Write("Settings/TestPlayerSettings.json", "{}");
         UseSettings("{}");
-    }
-    void TearDown() override {
-        Input::Reset();
-        Physics::ResetLayerCollisionMatrix();
-        AssetDatabase::ClearCache();
-        RenderAssets::ClearCache();
     }
     void UseSettings(const std::string& json) {
         assets.Write("Settings/TestCollectingPhaseSettings.json", json);

@@ -23,8 +23,8 @@ class RecordingPhase : public PhaseController {
     std::vector<std::string>* journal = nullptr;
 
     bool IsEnd() const override { return ended; }
-    void Initialize(UIManager* uiManager, Game::PlayerController* player) override {
-        PhaseController::Initialize(uiManager, player);
+    void Initialize(Game::PhaseUI* ui, Game::PlayerController* player) override {
+        PhaseController::Initialize(ui, player);
         Note("init");
     }
     void ManualUpdate() override { ++frameTicks; }

@@ -43,10 +43,6 @@ class HoleScene : public ::testing::Test {
         // The prefab is game data, so it is built with the game's whole registration.
         RegisterAllComponents();
     }
-    void TearDown() override {
-        Physics::ResetLayerCollisionMatrix();
-        AssetDatabase::ClearCache();
-    }
 
     // Builds the rig; an empty settings text uses the game's own settings asset.
     void BuildHole(const std::string& settingsJson = "") {

@@ -18,8 +18,6 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInputSource.h"
-#include "platform/physics/Physics.h"
-#include "platform/render/RenderAssets.h"
 #include "tests/support/GameData.h"
 #include "tests/support/TempDir.h"
 
@@ -62,16 +60,9 @@ class PlayerCollecting : public ::testing::Test {
         testsupport::CopyShippedAssets(assets);
         assets.Write("Prefabs/TestPlayer.json", kPlayer);
         UseSettings("{}");
-        Input::Reset();
         script = std::make_shared<ScriptedInputSource>();
         script->SetScreenSize(1000, 1000);
         Input::SetSource(script);
-    }
-    void TearDown() override {
-        Input::Reset();
-        Physics::ResetLayerCollisionMatrix();
-        AssetDatabase::ClearCache();
-        RenderAssets::ClearCache();
     }
     void UseSettings(const std::string& json) {
         assets.Write("Settings/TestPlayerSettings.json", json);

@@ -14,8 +14,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
-#include "platform/physics/Physics.h"
-#include "platform/render/RenderAssets.h"
 #include "tests/support/GameData.h"
 #include "tests/support/TempDir.h"
 
@@ -53,7 +51,6 @@ class PlayerShooting : public ::testing::Test {
         testsupport::CopyShippedAssets(assets);
         assets.Write("Prefabs/TestStage.json", kStage);
         assets.Write("Settings/TestPlayerSettings.json", "{}");
-        AssetDatabase::ClearCache();
         AssetDatabase::SetRoot(assets.Path());
         std::string error;
         BuildReport report;
@@ -65,11 +62,6 @@ class PlayerShooting : public ::testing::Test {
         enemy = scene.Find("Stage/Enemy")->GetComponent<Game::EnemyController>();
         player->Initialize(&scene.Find("Stage/Obstacles")->GetTransform());
         player->EnterAttackingPhase();
-    }
-    void TearDown() override {
-        Physics::ResetLayerCollisionMatrix();
-        AssetDatabase::ClearCache();
-        RenderAssets::ClearCache();
     }
     void Tick() { scene.RunFrame(Time::FixedDeltaTime() * 1.0001f); }
     void Swallow(std::int32_t number) {

@@ -59,10 +59,7 @@ class TemplatesTest : public ::testing::Test {
         fs::create_directories(root_ / "assets");
         AssetDatabase::SetRoot(root_ / "assets");
     }
-    void TearDown() override {
-        AssetDatabase::ClearCache();
-        fs::remove_all(root_);
-    }
+    void TearDown() override { fs::remove_all(root_); }
     void Write(const std::string& relative, const std::string& text) {
         const fs::path file = root_ / "assets" / relative;
         fs::create_directories(file.parent_path());
@@ -233,7 +230,6 @@ TEST(AssetDatabase, AsynchronousLoadsCompleteOnTheNextFramePoll) {
     EXPECT_TRUE(missing->done);
     EXPECT_FALSE(missing->json);
     EXPECT_NE(missing->error.find("Settings/Gone"), std::string::npos);
-    AssetDatabase::ClearCache();
 }
 
 }  // namespace

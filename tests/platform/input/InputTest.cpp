@@ -18,11 +18,9 @@ namespace {
 class InputTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Input::Reset();
         source = std::make_shared<ScriptedInputSource>();
         Input::SetSource(source);
     }
-    void TearDown() override { Input::Reset(); }
 
     std::shared_ptr<ScriptedInputSource> source;
 };

@@ -45,8 +45,6 @@ class ContactCounter final : public Component {
 
 class PhysicsScene : public ::testing::Test {
   protected:
-    void TearDown() override { Physics::ResetLayerCollisionMatrix(); }
-
     void Tick(int count = 1) {
         for (int i = 0; i < count; ++i) {
             // A hair over the step so that float carry never skips a step.

@@ -8,7 +8,6 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/RegisterRender.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/Screen.h"
 
 namespace platform {
 namespace {
@@ -16,7 +15,6 @@ namespace {
 class LineRendererTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Screen::Reset();
         GameObject* cam = scene.CreateObject("Main Camera");
         camera = cam->AddComponent<Camera>();
         cam->GetTransform().SetPosition({0.0f, 10.0f, 0.0f});

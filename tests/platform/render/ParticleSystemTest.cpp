@@ -9,7 +9,6 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RegisterRender.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/Screen.h"
 
 namespace platform {
 namespace {
@@ -19,8 +18,6 @@ constexpr float kStep = 0.125f;
 
 class ParticleSystemTest : public ::testing::Test {
   protected:
-    void SetUp() override { Screen::Reset(); }
-
     // A system that only emits what the test asks for, standing still.
     ParticleSystem* Quiet(const std::string& name = "Effect", Transform* parent = nullptr) {
         GameObject* o = scene.CreateObject(name, parent);

@@ -12,7 +12,6 @@
 #include "platform/render/RenderAssets.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Screen.h"
 #include "tests/support/TempDir.h"
 
 namespace platform {
@@ -23,7 +22,6 @@ using nlohmann::json;
 class RenderDataTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Screen::Reset();
         RegisterRenderComponents();
         dir.Write("Materials/Red.json",
                   R"({"shader": "Lit", "properties": {"_BaseColor": "#FF0000",
@@ -33,9 +31,7 @@ class RenderDataTest : public ::testing::Test {
         dir.Write("Meshes/Tri.json", R"({"vertices": [[0,0,0],[0,1,0],[1,0,0]],
                                          "subMeshes": [[0, 1, 2], [0, 1, 2]]})");
         AssetDatabase::SetRoot(dir.Path());
-        RenderAssets::ClearCache();
     }
-    void TearDown() override { RenderAssets::ClearCache(); }
 
     static json Scene3() {
         return json::parse(R"({

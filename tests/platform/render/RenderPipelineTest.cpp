@@ -11,17 +11,15 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Screen.h"
 #include "tests/support/TempDir.h"
 
 namespace platform {
 namespace {
 
+// A camera and a cube on the default 540 x 960 screen.
 class RenderPipelineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Screen::Reset();  // 540 x 960
-        RenderPipeline::SetActive(nullptr);
         GameObject* cam = scene.CreateObject("Main Camera");
         cam->SetTag("MainCamera");
         camera = cam->AddComponent<Camera>();
@@ -30,11 +28,6 @@ class RenderPipelineTest : public ::testing::Test {
         cube->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>());
         system = scene.GetSystem<RenderSystem>();
         backend = &static_cast<NullRenderBackend&>(system->Backend());
-    }
-    void TearDown() override {
-        RenderPipeline::SetActive(nullptr);
-        RenderPipelineAsset::ClearCache();
-        RenderTexture::SetActive(nullptr);
     }
 
     static RenderPipelineAssetRef Pipeline(float scale, int msaa, int shadows = 2048) {

@@ -15,7 +15,6 @@ namespace {
 class RenderSystemTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Screen::Reset();
         GameObject* cam = scene.CreateObject("Main Camera");
         cam->SetTag("MainCamera");
         camera = cam->AddComponent<Camera>();

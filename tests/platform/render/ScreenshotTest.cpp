@@ -41,10 +41,7 @@ class ScreenshotTest : public ::testing::TestWithParam<bool> {
         }
     }
 
-    void TearDown() override {
-        RenderPipeline::SetActive(nullptr);
-        gl.Close();
-    }
+    void TearDown() override { gl.Close(); }
 
     // A camera looking down at 60 degrees at the top of a 2-unit cube standing on a ground plane.
     void BuildScene(Scene& scene) {

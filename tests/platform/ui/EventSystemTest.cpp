@@ -5,6 +5,7 @@
 
 #include "UiTestScene.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/input/InputPolling.h"
 #include "platform/input/ScriptedInputSource.h"
 #include "platform/ui/Button.h"
@@ -23,7 +24,6 @@ class EventSystemTest : public uitest::UiSceneTest {
   protected:
     void SetUp() override {
         UiSceneTest::SetUp();
-        Input::Reset();
         script = std::make_shared<ScriptedInputSource>();
         Input::SetSource(script);
         scene.AddSystem<InputPolling>();

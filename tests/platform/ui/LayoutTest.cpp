@@ -4,6 +4,7 @@
 
 #include "UiTestScene.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Screen.h"
 
 using namespace platform;
 using uitest::ExpectRect;

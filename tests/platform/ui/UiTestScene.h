@@ -1,12 +1,11 @@
 #pragma once
-// A portrait screen with a root canvas, and a helper that adds laid-out elements under it.
+// A root canvas on the default portrait screen (540 x 960), and a helper that adds laid-out
+// elements under it.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/core/Scene.h"
-#include "platform/input/Input.h"
-#include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
@@ -14,12 +13,6 @@ namespace uitest {
 
 class UiSceneTest : public ::testing::Test {
   protected:
-    void SetUp() override { platform::Screen::SetSize(540, 960); }
-    void TearDown() override {
-        platform::Screen::Reset();
-        platform::Input::Reset();
-    }
-
     platform::Canvas* MakeCanvas(const std::string& name = "Canvas") {
         platform::GameObject* object = scene.CreateObject(name);
         return object->AddComponent<platform::Canvas>();

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/app/ProcessState.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -33,11 +34,8 @@ struct Manager : SingletonComponent<Manager> {
     }
 };
 
-class ServiceLocatorTest : public ::testing::Test {
-  protected:
-    void SetUp() override { ServiceLocator::Clear(); }
-    void TearDown() override { ServiceLocator::Clear(); }
-};
+// The test main's reset empties the registry before each test.
+using ServiceLocatorTest = ::testing::Test;
 
 TEST_F(ServiceLocatorTest, SecondRegistrationIsRefusedUnlessOverridden) {
     LogCapture log;
@@ -96,6 +94,14 @@ TEST_F(ServiceLocatorTest, RemoveAndClearEmptyEntries) {
     ServiceLocator::Clear();
     EXPECT_EQ(ServiceLocator::Resolve<Record>(), nullptr);
     EXPECT_EQ(ServiceLocator::Resolve<IInput>(), nullptr);
+}
+
+TEST_F(ServiceLocatorTest, TheProcessResetEmptiesIt) {
+    Record record;
+    ServiceLocator::Register<Record>(&record);
+    ProcessState::Reset();
+    Log::SetConsoleEnabled(false);
+    EXPECT_EQ(ServiceLocator::Resolve<Record>(), nullptr);
 }
 
 TEST_F(ServiceLocatorTest, DestroyedComponentsResolveAsNone) {

@@ -257,15 +257,12 @@ TEST_F(BroadcastScene, RayFromAPointFindsTheNearestTransform) {
               &near->GetTransform());
     EXPECT_EQ(Utilities::CameraToInputRaycaster::TryHitRay({0, 0, 0}, {0, 0, -1}), nullptr);
 
-    const int width = Screen::Width();
-    const int height = Screen::Height();
     Screen::SetSize(1080, 1920);
     auto* camera = scene.CreateObject("Camera")->AddComponent<Camera>();
     camera->GetTransform().SetPosition({0, 0, -1});
     EXPECT_EQ(Utilities::CameraToInputRaycaster::TryHitRay(*camera, {540, 960, 0}),
               &near->GetTransform());
     EXPECT_EQ(Utilities::CameraToInputRaycaster::TryHitRay(*camera, {0, 0, 0}), nullptr);
-    Screen::SetSize(width, height);
 }
 
 TEST_F(BroadcastScene, AnimatorBroadcastRaisesOnlyForSubscribers) {

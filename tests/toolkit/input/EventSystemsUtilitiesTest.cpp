@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Scene.h"
-#include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/GraphicRaycaster.h"
@@ -14,8 +13,8 @@ using Utilities::EventSystemsUtilities;
 
 namespace {
 
+// On the default 540 x 960 screen.
 TEST(EventSystemsUtilitiesTest, IsHitGUIIsTrueOnlyOverAGraphicOfTheCurrentEventSystem) {
-    Screen::SetSize(540, 960);
     Scene scene;
     EXPECT_FALSE(EventSystemsUtilities::IsHitGUI({270, 480, 0})) << "no event system yet";
     scene.CreateObject("EventSystem")->AddComponent<EventSystem>();
@@ -40,7 +39,6 @@ TEST(EventSystemsUtilitiesTest, IsHitGUIIsTrueOnlyOverAGraphicOfTheCurrentEventS
     }
     button->SetActive(false);
     EXPECT_FALSE(EventSystemsUtilities::IsHitGUI({270, 100, 0}));
-    Screen::Reset();
 }
 
 }  // namespace

@@ -17,11 +17,9 @@ namespace {
 class InputControllerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Input::Reset();
         script = std::make_shared<ScriptedInputSource>();
         Input::SetSource(script);
     }
-    void TearDown() override { Input::Reset(); }
 
     // One frame's poll followed by one fixed-step tick.
     void Tick() {

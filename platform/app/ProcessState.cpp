@@ -1,0 +1,56 @@
+#include "platform/app/ProcessState.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/app/Application.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/RenderPipeline.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/render/Screen.h"
+#include "platform/storage/KeyValueStore.h"
+
+namespace platform {
+namespace {
+std::vector<std::function<void()>>& AddedResets() {
+    static std::vector<std::function<void()>> resets;
+    return resets;
+}
+}  // namespace
+
+void ProcessState::Reset() {
+    Time::Reset();
+    Random::Reset();
+    Log::Reset();
+    Input::Reset();
+    Layers::Reset();
+    Physics::ResetLayerCollisionMatrix();
+    ComponentRegistry::Instance().Reset();
+    // The asset root stays: whoever reads assets names the root first.
+    AssetDatabase::ClearCache();
+    RenderAssets::ClearCache();
+    RenderPipelineAsset::ClearCache();
+    RenderPipeline::SetActive(nullptr);
+    RenderTexture::SetActive(nullptr);
+    KeyValueStore::SetCurrent(nullptr);
+    Screen::Reset();
+    Application::Reset();
+    for (const auto& reset : AddedResets()) {
+        reset();
+    }
+}
+
+bool ProcessState::AddReset(std::function<void()> reset) {
+    AddedResets().push_back(std::move(reset));
+    return true;
+}
+
+}  // namespace platform
