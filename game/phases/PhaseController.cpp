@@ -4,9 +4,16 @@
 
 #include "game/flow/UIManager.h"
 #include "game/player/PlayerController.h"
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/core/Log.h"
 
 namespace Game {
+
+void PhaseController::Describe(platform::Fields<PhaseController>& f) {
+    f.Field("_phaseCamera", &PhaseController::_phaseCamera)
+        .Field("_phaseType", &PhaseController::_phaseType);
+}
 
 void PhaseController::Initialize(UIManager* uiManager, PlayerController* playerController) {
     _uiManager = uiManager;

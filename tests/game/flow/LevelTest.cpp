@@ -15,6 +15,7 @@
 #include "platform/app/Application.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
