@@ -3,9 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "bench/Ratios.h"
 #include "bench/support/PlainObjects.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/Fields.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"

@@ -1,5 +1,8 @@
 #include "game/combat/EnemyController.h"
 
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -9,6 +12,12 @@
 namespace Game {
 
 using platform::Log;
+
+void EnemyController::Describe(platform::Fields<EnemyController>& f) {
+    f.Field("_numberSetter", &EnemyController::_numberSetter)
+        .Field("_numberRigidbody", &EnemyController::_numberRigidbody)
+        .Field("_enemySettings", &EnemyController::_enemySettings);
+}
 
 void EnemyController::Awake() {
     if (_enemySettings) {

@@ -7,9 +7,8 @@
 
 #include "game/combat/EnemySettings.h"
 #include "game/numbers/NumberSetter.h"
-#include "platform/assets/AssetDatabase.h"
-#include "platform/assets/Fields.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/AssetRefs.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -61,11 +60,7 @@ class EnemyController : public platform::Component {
 
     void Awake() override;
 
-    static void Describe(platform::Fields<EnemyController>& f) {
-        f.Field("_numberSetter", &EnemyController::_numberSetter)
-            .Field("_numberRigidbody", &EnemyController::_numberRigidbody)
-            .Field("_enemySettings", &EnemyController::_enemySettings);
-    }
+    static void Describe(platform::Fields<EnemyController>& f);
 
   private:
     void MoveTo(const platform::Vector3& target);

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/assets/Fields.h"
+#include "platform/assets/FieldsFwd.h"
 
 namespace Game {
 
@@ -8,9 +8,7 @@ class EnemySettings {
   public:
     float DefaultMoveSpeed() const { return _defaultMoveSpeed; }
 
-    static void Describe(platform::Fields<EnemySettings>& f) {
-        f.Field("_defaultMoveSpeed", &EnemySettings::_defaultMoveSpeed);
-    }
+    static void Describe(platform::Fields<EnemySettings>& f);
 
   private:
     float _defaultMoveSpeed = 0.01666f;

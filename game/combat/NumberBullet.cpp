@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "game/combat/EnemyController.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -16,6 +19,14 @@ namespace Game {
 
 using platform::Log;
 using platform::Vector3;
+
+void NumberBullet::Describe(platform::Fields<NumberBullet>& f) {
+    f.Field("_numberSetter", &NumberBullet::_numberSetter)
+        .Field("_rigidbody", &NumberBullet::_rigidbody)
+        .Field("_numberBoundsCollisionEventHandlersBroadcast",
+               &NumberBullet::_numberBoundsCollisionEventHandlersBroadcast)
+        .Field("_numberBulletSettings", &NumberBullet::_numberBulletSettings);
+}
 
 namespace {
 

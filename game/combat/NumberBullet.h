@@ -6,9 +6,8 @@
 
 #include "game/combat/NumberBulletSettings.h"
 #include "game/numbers/NumberSetter.h"
-#include "platform/assets/AssetDatabase.h"
-#include "platform/assets/Fields.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/AssetRefs.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Transform.h"
@@ -39,13 +38,7 @@ class NumberBullet : public platform::Component {
     void FixedUpdate() override;
     void OnDestroy() override;
 
-    static void Describe(platform::Fields<NumberBullet>& f) {
-        f.Field("_numberSetter", &NumberBullet::_numberSetter)
-            .Field("_rigidbody", &NumberBullet::_rigidbody)
-            .Field("_numberBoundsCollisionEventHandlersBroadcast",
-                   &NumberBullet::_numberBoundsCollisionEventHandlersBroadcast)
-            .Field("_numberBulletSettings", &NumberBullet::_numberBulletSettings);
-    }
+    static void Describe(platform::Fields<NumberBullet>& f);
 
   private:
     void OnNumberBoundsTriggerEnterHandler(platform::Collider* other, platform::Collider* self);

@@ -1,6 +1,5 @@
 #pragma once
-#include "platform/assets/Fields.h"
-#include "platform/assets/MathCodecs.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/math/Vector.h"
 
 namespace Game {
@@ -25,19 +24,7 @@ class NumberBulletSettings {
         return _bulletLandingPositionRandomMax;
     }
 
-    static void Describe(platform::Fields<NumberBulletSettings>& f) {
-        f.Field("_speed", &NumberBulletSettings::_speed)
-            .Field("_bulletOffTrackDuration", &NumberBulletSettings::_bulletOffTrackDuration)
-            .Field("_initialDirectionRandomRangeMin",
-                   &NumberBulletSettings::_initialDirectionRandomRangeMin)
-            .Field("_initialDirectionRandomRangeMax",
-                   &NumberBulletSettings::_initialDirectionRandomRangeMax)
-            .Field("_bulletLookTargetDuration", &NumberBulletSettings::_bulletLookTargetDuration)
-            .Field("_bulletLandingPositionRandomMin",
-                   &NumberBulletSettings::_bulletLandingPositionRandomMin)
-            .Field("_bulletLandingPositionRandomMax",
-                   &NumberBulletSettings::_bulletLandingPositionRandomMax);
-    }
+    static void Describe(platform::Fields<NumberBulletSettings>& f);
 
   private:
     float _speed = 0.0f;

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "game/numbers/NumberSetter.h"
+#include "platform/assets/Fields.h"
+#include "platform/assets/MathCodecs.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
@@ -17,6 +20,20 @@
 namespace Game {
 
 using platform::Log;
+
+void NumberObstacleArranger::Describe(platform::Fields<NumberObstacleArranger>& f) {
+    f.Field("_spawnAnchor", &NumberObstacleArranger::_spawnAnchor)
+        .Field("_numberSetterTemplate", &NumberObstacleArranger::_numberSetterTemplate)
+        .Field("_colNum", &NumberObstacleArranger::_colNum)
+        .Field("_rowNum", &NumberObstacleArranger::_rowNum)
+        .Field("_tileSize", &NumberObstacleArranger::_tileSize)
+        .Field("_randomNumRangeMin", &NumberObstacleArranger::_randomNumRangeMin)
+        .Field("_randomNumRangeMax", &NumberObstacleArranger::_randomNumRangeMax)
+        .Field("_randomSizeRangeMin", &NumberObstacleArranger::_randomSizeRangeMin)
+        .Field("_randomSizeRangeMax", &NumberObstacleArranger::_randomSizeRangeMax)
+        .Field("_spawnNum", &NumberObstacleArranger::_spawnNum)
+        .Field("_tileNum", &NumberObstacleArranger::_tileNum);
+}
 
 platform::Vector3 NumberObstacleArranger::TilePosition(int col, int row) const {
     const float x =

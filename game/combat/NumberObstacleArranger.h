@@ -4,10 +4,8 @@
 // it; level files keep the blocks it laid out.
 #include <cstdint>
 
-#include "platform/assets/AssetDatabase.h"
-#include "platform/assets/Fields.h"
-#include "platform/assets/MathCodecs.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/AssetRefs.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/math/Vector.h"
 
@@ -25,19 +23,7 @@ class NumberObstacleArranger : public platform::Component {
     // The anchor-local centre of a tile, column along x and row along z.
     platform::Vector3 TilePosition(int col, int row) const;
 
-    static void Describe(platform::Fields<NumberObstacleArranger>& f) {
-        f.Field("_spawnAnchor", &NumberObstacleArranger::_spawnAnchor)
-            .Field("_numberSetterTemplate", &NumberObstacleArranger::_numberSetterTemplate)
-            .Field("_colNum", &NumberObstacleArranger::_colNum)
-            .Field("_rowNum", &NumberObstacleArranger::_rowNum)
-            .Field("_tileSize", &NumberObstacleArranger::_tileSize)
-            .Field("_randomNumRangeMin", &NumberObstacleArranger::_randomNumRangeMin)
-            .Field("_randomNumRangeMax", &NumberObstacleArranger::_randomNumRangeMax)
-            .Field("_randomSizeRangeMin", &NumberObstacleArranger::_randomSizeRangeMin)
-            .Field("_randomSizeRangeMax", &NumberObstacleArranger::_randomSizeRangeMax)
-            .Field("_spawnNum", &NumberObstacleArranger::_spawnNum)
-            .Field("_tileNum", &NumberObstacleArranger::_tileNum);
-    }
+    static void Describe(platform::Fields<NumberObstacleArranger>& f);
 
   private:
     platform::Ref<platform::Transform> _spawnAnchor;

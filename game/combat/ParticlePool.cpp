@@ -1,5 +1,7 @@
 #include "game/combat/ParticlePool.h"
 
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -7,6 +9,12 @@
 namespace Game {
 
 using platform::Log;
+
+void ParticlePool::Describe(platform::Fields<ParticlePool>& f) {
+    f.Field("_poolNum", &ParticlePool::_poolNum)
+        .Field("_particleControllerTemplate", &ParticlePool::_particleControllerTemplate)
+        .Field("_poolParent", &ParticlePool::_poolParent);
+}
 
 void ParticlePool::Initialize() {
     if (_particleControllerTemplate.path.empty()) {

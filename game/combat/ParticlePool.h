@@ -3,9 +3,8 @@
 // play an effect without creating objects during play.
 #include <memory>
 
-#include "platform/assets/AssetDatabase.h"
-#include "platform/assets/Fields.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/AssetRefs.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "toolkit/core/ObjectPool.h"
 #include "toolkit/effects/ParticleController.h"
@@ -27,11 +26,7 @@ class ParticlePool : public platform::Component {
 
     void OnDestroy() override;
 
-    static void Describe(platform::Fields<ParticlePool>& f) {
-        f.Field("_poolNum", &ParticlePool::_poolNum)
-            .Field("_particleControllerTemplate", &ParticlePool::_particleControllerTemplate)
-            .Field("_poolParent", &ParticlePool::_poolParent);
-    }
+    static void Describe(platform::Fields<ParticlePool>& f);
 
   private:
     void Spawn(int num);

@@ -4,6 +4,8 @@
 #include "game/flow/UIManager.h"
 #include "game/phases/PhaseManager.h"
 #include "game/player/PlayerController.h"
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/core/Log.h"
 
 using platform::Log;

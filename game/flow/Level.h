@@ -1,7 +1,6 @@
 #pragma once
 #include "game/flow/LevelBase.h"
-#include "platform/assets/Fields.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/GameObject.h"
 
 namespace Game {

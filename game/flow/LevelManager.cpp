@@ -1,6 +1,9 @@
 #include "game/flow/LevelManager.h"
 
 #include "platform/app/Application.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -8,6 +11,10 @@
 
 using platform::Format;
 using platform::Log;
+
+void LevelManager::Describe(platform::Fields<LevelManager>& f) {
+    f.Field("_levelRoot", &LevelManager::_levelRoot).Field("_levelList", &LevelManager::_levelList);
+}
 
 int LevelManager::LevelCount() const {
     return _levelList ? static_cast<int>(_levelList->Levels.size()) : 0;

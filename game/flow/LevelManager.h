@@ -1,8 +1,7 @@
 #pragma once
 #include "game/flow/LevelBase.h"
 #include "game/flow/LevelList.h"
-#include "platform/assets/AssetDatabase.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/AssetRefs.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 
@@ -19,10 +18,7 @@ class LevelManager : public platform::Component {
     bool LoadLevel();
     void NextLevel();
 
-    static void Describe(platform::Fields<LevelManager>& f) {
-        f.Field("_levelRoot", &LevelManager::_levelRoot)
-            .Field("_levelList", &LevelManager::_levelList);
-    }
+    static void Describe(platform::Fields<LevelManager>& f);
 
   private:
     platform::Ref<platform::Transform> _levelRoot;

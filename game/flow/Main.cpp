@@ -1,8 +1,16 @@
 #include "game/flow/Main.h"
 
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/core/Log.h"
 
 using platform::Log;
+
+void Main::Describe(platform::Fields<Main>& f) {
+    f.Field("_levelManager", &Main::_levelManager)
+        .Field("_uiManager", &Main::_uiManager)
+        .Field("_serviceLocator", &Main::_serviceLocator);
+}
 
 void Main::Start() {
     _gameStateMachine = std::make_unique<GameStateMachine>(GameState::None);

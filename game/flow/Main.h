@@ -6,7 +6,6 @@
 #include "game/flow/SaveData.h"
 #include "game/flow/SaveDataModel.h"
 #include "game/flow/UIManager.h"
-#include "platform/assets/RefCodec.h"
 #include "platform/core/Component.h"
 #include "toolkit/core/ServiceLocator.h"
 #include "toolkit/core/StateMachine.h"
@@ -30,11 +29,7 @@ class Main : public platform::Component {
     Utilities::InputController& InputControllerOf() { return _inputController; }
     SaveData<SaveDataModel>* SaveDataOf() const { return _saveData.get(); }
 
-    static void Describe(platform::Fields<Main>& f) {
-        f.Field("_levelManager", &Main::_levelManager)
-            .Field("_uiManager", &Main::_uiManager)
-            .Field("_serviceLocator", &Main::_serviceLocator);
-    }
+    static void Describe(platform::Fields<Main>& f);
 
   private:
     void ChangeState(GameState newState);

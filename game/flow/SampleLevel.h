@@ -1,6 +1,6 @@
 #pragma once
 #include "game/flow/LevelBase.h"
-#include "platform/assets/Fields.h"
+#include "platform/assets/FieldsFwd.h"
 
 // A level that never ends, so the driver can run before real levels exist.
 class SampleLevel : public LevelBase {
@@ -16,9 +16,7 @@ class SampleLevel : public LevelBase {
 
     bool IsStartedLevel() const { return _isStartedLevel; }
 
-    static void Describe(platform::Fields<SampleLevel>& f) {
-        f.Field("_isStartedLevel", &SampleLevel::_isStartedLevel);
-    }
+    static void Describe(platform::Fields<SampleLevel>& f);
 
   private:
     bool _isStartedLevel = false;

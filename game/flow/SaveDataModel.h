@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/assets/Fields.h"
+#include "platform/assets/FieldsFwd.h"
 
 // The persisted record: the level to start with.
 class SaveDataModelBase {
@@ -9,12 +9,10 @@ class SaveDataModelBase {
 
     int LevelIndex = 0;
 
-    static void Describe(platform::Fields<SaveDataModelBase>& f) {
-        f.Field("LevelIndex", &SaveDataModelBase::LevelIndex);
-    }
+    static void Describe(platform::Fields<SaveDataModelBase>& f);
 };
 
 class SaveDataModel : public SaveDataModelBase {
   public:
-    static void Describe(platform::Fields<SaveDataModel>& f) { f.Inherit<SaveDataModelBase>(); }
+    static void Describe(platform::Fields<SaveDataModel>& f);
 };

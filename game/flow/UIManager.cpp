@@ -1,7 +1,21 @@
 #include "game/flow/UIManager.h"
 
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+
+void UIManager::Describe(platform::Fields<UIManager>& f) {
+    f.Field("_completedLevelAnimation", &UIManager::_completedLevelAnimation)
+        .Field("_failedLevelAnimation", &UIManager::_failedLevelAnimation)
+        .Field("_countdownRootObj", &UIManager::_countdownRootObj)
+        .Field("_countdownText", &UIManager::_countdownText)
+        .Field("_holdToShootRootObj", &UIManager::_holdToShootRootObj)
+        .Field("_keepCompletedLevelDuration", &UIManager::_keepCompletedLevelDuration)
+        .Field("_keepFailedLevelDuration", &UIManager::_keepFailedLevelDuration)
+        .Field("_retryButton", &UIManager::_retryButton)
+        .Field("_dragHintRootObj", &UIManager::_dragHintRootObj);
+}
 
 void UIManager::Awake() {
     Initialize();

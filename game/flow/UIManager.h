@@ -2,8 +2,7 @@
 #include <string>
 
 #include "game/phases/PhaseUI.h"
-#include "platform/assets/Fields.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Sequence.h"
 #include "platform/ui/Button.h"
@@ -56,17 +55,7 @@ class UIManager : public Game::PhaseUI {
     platform::GameObject* DragHintRoot() const { return _dragHintRootObj.Get(); }
     platform::Button* RetryButton() const { return _retryButton.Get(); }
 
-    static void Describe(platform::Fields<UIManager>& f) {
-        f.Field("_completedLevelAnimation", &UIManager::_completedLevelAnimation)
-            .Field("_failedLevelAnimation", &UIManager::_failedLevelAnimation)
-            .Field("_countdownRootObj", &UIManager::_countdownRootObj)
-            .Field("_countdownText", &UIManager::_countdownText)
-            .Field("_holdToShootRootObj", &UIManager::_holdToShootRootObj)
-            .Field("_keepCompletedLevelDuration", &UIManager::_keepCompletedLevelDuration)
-            .Field("_keepFailedLevelDuration", &UIManager::_keepFailedLevelDuration)
-            .Field("_retryButton", &UIManager::_retryButton)
-            .Field("_dragHintRootObj", &UIManager::_dragHintRootObj);
-    }
+    static void Describe(platform::Fields<UIManager>& f);
 
   private:
     void HideHintsUnderResult();

@@ -1,6 +1,23 @@
 #include "game/numbers/NumberData.h"
 
+#include "platform/assets/Fields.h"
 #include "platform/core/Log.h"
+
+void NumberData::NumberWidth::Describe(platform::Fields<NumberData::NumberWidth>& f) {
+    f.Field("upperLeft", &NumberWidth::upperLeft).Field("upperRight", &NumberWidth::upperRight);
+}
+
+void NumberData::Describe(platform::Fields<NumberData>& f) {
+    f.Field("_outlineType", &NumberData::_outlineType)
+        .Field("_meshes", &NumberData::_meshes)
+        .Field("_fractureMeshObjects", &NumberData::_fractureMeshObjects)
+        .Field("_fractureMass", &NumberData::_fractureMass)
+        .Field("_alphabetMeshes", &NumberData::_alphabetMeshes)
+        .Field("_symbolMeshes", &NumberData::_symbolMeshes)
+        .Field("_numberWidths", &NumberData::_numberWidths)
+        .Field("_alphabetWidths", &NumberData::_alphabetWidths)
+        .Field("_symbolWidths", &NumberData::_symbolWidths);
+}
 
 namespace {
 

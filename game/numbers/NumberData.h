@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/AssetRefs.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/render/RenderAssets.h"
 
 enum class OutlineType { None = 0, Outline = 1, OutlineL = 2 };
@@ -26,10 +27,7 @@ class NumberData {
             return rightNumber.upperLeft + upperRight;
         }
 
-        static void Describe(platform::Fields<NumberWidth>& f) {
-            f.Field("upperLeft", &NumberWidth::upperLeft)
-                .Field("upperRight", &NumberWidth::upperRight);
-        }
+        static void Describe(platform::Fields<NumberWidth>& f);
     };
 
     // A character's mesh and width; `found` is false (and the mesh null) for one the set lacks.
@@ -60,17 +58,7 @@ class NumberData {
     int AlphabetCount() const { return static_cast<int>(_alphabetMeshes.size()); }
     int SymbolCount() const { return static_cast<int>(_symbolMeshes.size()); }
 
-    static void Describe(platform::Fields<NumberData>& f) {
-        f.Field("_outlineType", &NumberData::_outlineType)
-            .Field("_meshes", &NumberData::_meshes)
-            .Field("_fractureMeshObjects", &NumberData::_fractureMeshObjects)
-            .Field("_fractureMass", &NumberData::_fractureMass)
-            .Field("_alphabetMeshes", &NumberData::_alphabetMeshes)
-            .Field("_symbolMeshes", &NumberData::_symbolMeshes)
-            .Field("_numberWidths", &NumberData::_numberWidths)
-            .Field("_alphabetWidths", &NumberData::_alphabetWidths)
-            .Field("_symbolWidths", &NumberData::_symbolWidths);
-    }
+    static void Describe(platform::Fields<NumberData>& f);
 
   private:
     OutlineType _outlineType = OutlineType::None;

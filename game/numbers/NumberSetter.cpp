@@ -7,6 +7,10 @@
 #include <string>
 
 #include "game/numbers/NumberUtil.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Fields.h"
+#include "platform/assets/MathCodecs.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -14,6 +18,30 @@
 #include "platform/render/Material.h"
 
 using namespace platform;
+
+void NumberSetter::Describe(platform::Fields<NumberSetter>& f) {
+    f.Field("_currentNumber", &NumberSetter::_currentNumber)
+        .Field("_meshFilters", &NumberSetter::_meshFilters)
+        .Field("_meshRenderers", &NumberSetter::_meshRenderers)
+        .Field("_boxCollider", &NumberSetter::_boxCollider)
+        .Field("_numberDatas", &NumberSetter::_numberDatas)
+        .Field("_positiveMaterials", &NumberSetter::_positiveMaterials)
+        .Field("_negativeMaterials", &NumberSetter::_negativeMaterials)
+        .Field("_specialMaterials", &NumberSetter::_specialMaterials)
+        .Field("_showPlus", &NumberSetter::_showPlus)
+        .Field("_angleOffset", &NumberSetter::_angleOffset)
+        .Field("_billboard", &NumberSetter::_billboard)
+        .Field("_outlineType", &NumberSetter::_outlineType)
+        .Field("_fractureEnabled", &NumberSetter::_fractureEnabled)
+        .Field("_autoGenerateFractureEnabled", &NumberSetter::_autoGenerateFractureEnabled)
+        .Field("_isDanger", &NumberSetter::_isDanger)
+        .Field("_isSpecial", &NumberSetter::_isSpecial)
+        .Field("_numberSetterSettings", &NumberSetter::_numberSetterSettings)
+        // Carried so that a copy of a tinted block keeps its tint.
+        .Field("colorModified", &NumberSetter::colorModified)
+        .Field("baseColor", &NumberSetter::baseColor)
+        .Field("sideColor", &NumberSetter::sideColor);
+}
 
 namespace {
 

@@ -9,10 +9,8 @@
 
 #include "game/numbers/NumberData.h"
 #include "game/numbers/NumberSetterSettings.h"
-#include "platform/assets/AssetDatabase.h"
-#include "platform/assets/Fields.h"
-#include "platform/assets/MathCodecs.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/AssetRefs.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Color.h"
@@ -77,29 +75,7 @@ class NumberSetter : public platform::Component {
 
     void Awake() override;
 
-    static void Describe(platform::Fields<NumberSetter>& f) {
-        f.Field("_currentNumber", &NumberSetter::_currentNumber)
-            .Field("_meshFilters", &NumberSetter::_meshFilters)
-            .Field("_meshRenderers", &NumberSetter::_meshRenderers)
-            .Field("_boxCollider", &NumberSetter::_boxCollider)
-            .Field("_numberDatas", &NumberSetter::_numberDatas)
-            .Field("_positiveMaterials", &NumberSetter::_positiveMaterials)
-            .Field("_negativeMaterials", &NumberSetter::_negativeMaterials)
-            .Field("_specialMaterials", &NumberSetter::_specialMaterials)
-            .Field("_showPlus", &NumberSetter::_showPlus)
-            .Field("_angleOffset", &NumberSetter::_angleOffset)
-            .Field("_billboard", &NumberSetter::_billboard)
-            .Field("_outlineType", &NumberSetter::_outlineType)
-            .Field("_fractureEnabled", &NumberSetter::_fractureEnabled)
-            .Field("_autoGenerateFractureEnabled", &NumberSetter::_autoGenerateFractureEnabled)
-            .Field("_isDanger", &NumberSetter::_isDanger)
-            .Field("_isSpecial", &NumberSetter::_isSpecial)
-            .Field("_numberSetterSettings", &NumberSetter::_numberSetterSettings)
-            // Carried so that a copy of a tinted block keeps its tint.
-            .Field("colorModified", &NumberSetter::colorModified)
-            .Field("baseColor", &NumberSetter::baseColor)
-            .Field("sideColor", &NumberSetter::sideColor);
-    }
+    static void Describe(platform::Fields<NumberSetter>& f);
 
   protected:
     // Glyph slots usable by a layout: those with both a mesh holder and a renderer.

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/assets/Fields.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/math/Vector.h"
 
 // Shared tuning of number blocks: the tilt of their glyph row and how they grow with their
@@ -13,12 +13,7 @@ class NumberSetterSettings {
     // Uniform scale: the base scale at 1, plus one step per unit above 1.
     platform::Vector3 GetScaleWithNum(std::int32_t num) const;
 
-    static void Describe(platform::Fields<NumberSetterSettings>& f) {
-        f.Field("_angleOffsetValue", &NumberSetterSettings::_angleOffsetValue)
-            .Field("_autoScaleWithNumEnabled", &NumberSetterSettings::_autoScaleWithNumEnabled)
-            .Field("_baseScale", &NumberSetterSettings::_baseScale)
-            .Field("_scaleStepWithNum", &NumberSetterSettings::_scaleStepWithNum);
-    }
+    static void Describe(platform::Fields<NumberSetterSettings>& f);
 
   private:
     platform::Vector3 _angleOffsetValue{0.0f};

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/assets/Fields.h"
+#include "platform/assets/FieldsFwd.h"
 
 namespace Game {
 
@@ -8,9 +8,7 @@ class AttackingPhaseSettings {
   public:
     float LockInputDuration() const { return _lockInputDuration; }
 
-    static void Describe(platform::Fields<AttackingPhaseSettings>& f) {
-        f.Field("_lockInputDuration", &AttackingPhaseSettings::_lockInputDuration);
-    }
+    static void Describe(platform::Fields<AttackingPhaseSettings>& f);
 
   private:
     float _lockInputDuration = 1.2f;

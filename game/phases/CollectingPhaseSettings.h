@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/assets/Fields.h"
+#include "platform/assets/FieldsFwd.h"
 
 namespace Game {
 
@@ -12,14 +12,7 @@ class CollectingPhaseSettings {
     float CameraOffsetRateWithScale() const { return _cameraOffsetRateWithScale; }
     float CameraOffsetChaserMultiplier() const { return _cameraOffsetChaserMultiplier; }
 
-    static void Describe(platform::Fields<CollectingPhaseSettings>& f) {
-        f.Field("_phaseDuration", &CollectingPhaseSettings::_phaseDuration)
-            .Field("_cameraOffsetRateBase", &CollectingPhaseSettings::_cameraOffsetRateBase)
-            .Field("_cameraOffsetRateWithScale",
-                   &CollectingPhaseSettings::_cameraOffsetRateWithScale)
-            .Field("_cameraOffsetChaserMultiplier",
-                   &CollectingPhaseSettings::_cameraOffsetChaserMultiplier);
-    }
+    static void Describe(platform::Fields<CollectingPhaseSettings>& f);
 
   private:
     float _phaseDuration = 30.0f;

@@ -1,9 +1,16 @@
 #include "game/phases/PhaseController.h"
 
 #include "game/player/PlayerController.h"
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/core/Log.h"
 
 namespace Game {
+
+void PhaseController::Describe(platform::Fields<PhaseController>& f) {
+    f.Field("_phaseCamera", &PhaseController::_phaseCamera)
+        .Field("_phaseType", &PhaseController::_phaseType);
+}
 
 void PhaseController::Initialize(PhaseUI* ui, PlayerController* playerController) {
     _uiManager = ui;

@@ -1,8 +1,7 @@
 #pragma once
 #include "game/phases/PhaseType.h"
 #include "game/phases/PhaseUI.h"
-#include "platform/assets/Fields.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
@@ -30,10 +29,7 @@ class PhaseController : public platform::Component {
     PhaseUI* PhaseUIOf() const { return _uiManager.Get(); }
     PlayerController* PlayerControllerOf() const { return _playerController.Get(); }
 
-    static void Describe(platform::Fields<PhaseController>& f) {
-        f.Field("_phaseCamera", &PhaseController::_phaseCamera)
-            .Field("_phaseType", &PhaseController::_phaseType);
-    }
+    static void Describe(platform::Fields<PhaseController>& f);
 
   protected:
     // Logs once per phase when there is no camera to raise or lower.

@@ -2,11 +2,19 @@
 
 #include "game/combat/EnemyController.h"
 #include "game/player/PlayerController.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/core/Log.h"
 
 namespace Game {
 
 using platform::Log;
+
+void PhaseControllerAttacking::Describe(platform::Fields<PhaseControllerAttacking>& f) {
+    f.Field("_phaseCamera", &PhaseControllerAttacking::_phaseCamera)
+        .Field("_attackingPhaseSettings", &PhaseControllerAttacking::_attackingPhaseSettings);
+}
 
 const AttackingPhaseSettings& PhaseControllerAttacking::Settings() {
     if (_attackingPhaseSettings) {

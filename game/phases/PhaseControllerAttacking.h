@@ -3,9 +3,8 @@
 
 #include "game/phases/AttackingPhaseSettings.h"
 #include "game/phases/PhaseController.h"
-#include "platform/assets/AssetDatabase.h"
-#include "platform/assets/Fields.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/AssetRefs.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Log.h"
 #include "toolkit/core/Timer.h"
 
@@ -32,10 +31,7 @@ class PhaseControllerAttacking : public PhaseController {
     bool IsLockInput() const { return _lockInputTimer.has_value(); }
     EnemyController* CurrentTargetEnemy() const;
 
-    static void Describe(platform::Fields<PhaseControllerAttacking>& f) {
-        f.Field("_phaseCamera", &PhaseControllerAttacking::_phaseCamera)
-            .Field("_attackingPhaseSettings", &PhaseControllerAttacking::_attackingPhaseSettings);
-    }
+    static void Describe(platform::Fields<PhaseControllerAttacking>& f);
 
   private:
     const AttackingPhaseSettings& Settings();

@@ -3,11 +3,19 @@
 #include <cmath>
 
 #include "game/player/PlayerController.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/core/Log.h"
 
 namespace Game {
 
 using platform::Log;
+
+void PhaseControllerCollecting::Describe(platform::Fields<PhaseControllerCollecting>& f) {
+    f.Field("_phaseCamera", &PhaseControllerCollecting::_phaseCamera)
+        .Field("_collectingPhaseSettings", &PhaseControllerCollecting::_collectingPhaseSettings);
+}
 
 const CollectingPhaseSettings& PhaseControllerCollecting::Settings() {
     if (_collectingPhaseSettings) {

@@ -4,9 +4,8 @@
 
 #include "game/phases/CollectingPhaseSettings.h"
 #include "game/phases/PhaseController.h"
-#include "platform/assets/AssetDatabase.h"
-#include "platform/assets/Fields.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/AssetRefs.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/camera/CameraStages.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -36,11 +35,7 @@ class PhaseControllerCollecting : public PhaseController {
     static std::string RemainingTimeText(float timeLeft);
     const Utilities::Timer* PhaseTimer() const { return _phaseTimer ? &*_phaseTimer : nullptr; }
 
-    static void Describe(platform::Fields<PhaseControllerCollecting>& f) {
-        f.Field("_phaseCamera", &PhaseControllerCollecting::_phaseCamera)
-            .Field("_collectingPhaseSettings",
-                   &PhaseControllerCollecting::_collectingPhaseSettings);
-    }
+    static void Describe(platform::Fields<PhaseControllerCollecting>& f);
 
   private:
     void UpdateRemainingTimeView();

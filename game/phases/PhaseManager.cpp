@@ -5,9 +5,12 @@
 #include "game/phases/PhaseControllerAttacking.h"
 #include "game/phases/PhaseControllerCollecting.h"
 #include "game/player/PlayerController.h"
+#include "platform/assets/Fields.h"
 #include "platform/core/Log.h"
 
 namespace Game {
+
+void PhaseManager::Describe(platform::Fields<PhaseManager>&) {}
 
 void PhaseManager::Initialize(PlayerController* playerController, EnemyController* enemyController,
                               PhaseUI* ui, platform::GameObject* obstaclesRootObj) {

@@ -4,7 +4,7 @@
 #include "game/phases/PhaseController.h"
 #include "game/phases/PhaseManagerUpdateInfo.h"
 #include "game/phases/PhaseUI.h"
-#include "platform/assets/Fields.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "toolkit/input/InputController.h"
@@ -35,7 +35,7 @@ class PhaseManager : public platform::Component {
     int CurrentPhaseIndex() const { return _currentPhaseIndex; }
     int PhaseCount() const { return static_cast<int>(_phaseControllers.size()); }
 
-    static void Describe(platform::Fields<PhaseManager>&) {}
+    static void Describe(platform::Fields<PhaseManager>&);
 
   private:
     bool NotInitialized() const { return _currentPhaseIndex < 0; }

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
@@ -18,6 +21,26 @@ using platform::Vector3;
 using Utilities::Vector3Utilities;
 
 namespace Hole {
+
+void HoleController::Describe(platform::Fields<HoleController>& f) {
+    f.Field("_rootAnchor", &HoleController::_rootAnchor)
+        .Field("_rigidbody", &HoleController::_rigidbody)
+        .Field("_collisionEventHandlersBroadcast",
+               &HoleController::_collisionEventHandlersBroadcast)
+        .Field("_sweepTriggerBoundsCollisionEventHandlersBroadcast",
+               &HoleController::_sweepTriggerBoundsCollisionEventHandlersBroadcast)
+        .Field("_ground2DCollider", &HoleController::_ground2DCollider)
+        .Field("_holeCollider2D", &HoleController::_holeCollider2D)
+        .Field("_generatedMeshCollider", &HoleController::_generatedMeshCollider)
+        .Field("_groundCollider", &HoleController::_groundCollider)
+        .Field("_groundVisbleObjScaleAnchor", &HoleController::_groundVisbleObjScaleAnchor)
+        .Field("_virtualCameraBirdEye", &HoleController::_virtualCameraBirdEye)
+        .Field("_virtualCameraForward", &HoleController::_virtualCameraForward)
+        .Field("_virtualCameraForwardImpulseSource",
+               &HoleController::_virtualCameraForwardImpulseSource)
+        .Field("_initialHoleScale", &HoleController::_initialHoleScale)
+        .Field("_holeSettings", &HoleController::_holeSettings);
+}
 
 namespace {
 // The game treats every fixed tick as a fiftieth of a second when it turns a per-second

@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "game/player/HoleSettings.h"
-#include "platform/assets/AssetDatabase.h"
-#include "platform/assets/Fields.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/AssetRefs.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/camera/Impulse.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Component.h"
@@ -58,25 +57,7 @@ class HoleController : public platform::Component {
     void FixedUpdate() override;
     void OnDestroy() override;
 
-    static void Describe(platform::Fields<HoleController>& f) {
-        f.Field("_rootAnchor", &HoleController::_rootAnchor)
-            .Field("_rigidbody", &HoleController::_rigidbody)
-            .Field("_collisionEventHandlersBroadcast",
-                   &HoleController::_collisionEventHandlersBroadcast)
-            .Field("_sweepTriggerBoundsCollisionEventHandlersBroadcast",
-                   &HoleController::_sweepTriggerBoundsCollisionEventHandlersBroadcast)
-            .Field("_ground2DCollider", &HoleController::_ground2DCollider)
-            .Field("_holeCollider2D", &HoleController::_holeCollider2D)
-            .Field("_generatedMeshCollider", &HoleController::_generatedMeshCollider)
-            .Field("_groundCollider", &HoleController::_groundCollider)
-            .Field("_groundVisbleObjScaleAnchor", &HoleController::_groundVisbleObjScaleAnchor)
-            .Field("_virtualCameraBirdEye", &HoleController::_virtualCameraBirdEye)
-            .Field("_virtualCameraForward", &HoleController::_virtualCameraForward)
-            .Field("_virtualCameraForwardImpulseSource",
-                   &HoleController::_virtualCameraForwardImpulseSource)
-            .Field("_initialHoleScale", &HoleController::_initialHoleScale)
-            .Field("_holeSettings", &HoleController::_holeSettings);
-    }
+    static void Describe(platform::Fields<HoleController>& f);
 
   private:
     void StopScaleAnimationTimers();

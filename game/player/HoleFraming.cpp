@@ -1,6 +1,17 @@
 #include "game/player/HoleFraming.h"
 
+#include "platform/assets/Fields.h"
+#include "platform/assets/MathCodecs.h"
+#include "platform/assets/RefCodec.h"
+
 namespace Hole {
+
+void HoleFraming::Describe(platform::Fields<HoleFraming>& f) {
+    f.Field("_holeController", &HoleFraming::_holeController)
+        .Field("_followOffset", &HoleFraming::_followOffset)
+        .Field("_rateBase", &HoleFraming::_rateBase)
+        .Field("_rateWithScale", &HoleFraming::_rateWithScale);
+}
 
 void HoleFraming::Awake() {
     if (platform::CameraFollowOffset* follow = _followOffset.Get()) {

@@ -1,8 +1,6 @@
 #pragma once
 #include "game/player/HoleController.h"
-#include "platform/assets/Fields.h"
-#include "platform/assets/MathCodecs.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/camera/CameraStages.h"
 #include "platform/core/Component.h"
 
@@ -19,12 +17,7 @@ class HoleFraming : public platform::Component {
     // The factor the designed offset is multiplied by at a hole scale.
     float FactorAt(float holeScale) const { return _rateBase + _rateWithScale * holeScale; }
 
-    static void Describe(platform::Fields<HoleFraming>& f) {
-        f.Field("_holeController", &HoleFraming::_holeController)
-            .Field("_followOffset", &HoleFraming::_followOffset)
-            .Field("_rateBase", &HoleFraming::_rateBase)
-            .Field("_rateWithScale", &HoleFraming::_rateWithScale);
-    }
+    static void Describe(platform::Fields<HoleFraming>& f);
 
   private:
     platform::Ref<HoleController> _holeController;

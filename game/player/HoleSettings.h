@@ -1,6 +1,5 @@
 #pragma once
-#include "platform/assets/Fields.h"
-#include "platform/assets/MathCodecs.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/math/AnimationCurve.h"
 
 namespace Hole {
@@ -44,31 +43,7 @@ class HoleSettings {
     }
     float ShootScaleAnimationDurationZ() const { return _shootScaleAnimationDurationZ; }
 
-    static void Describe(platform::Fields<HoleSettings>& f) {
-        f.Field("_groundScale", &HoleSettings::_groundScale)
-            .Field("_scaleCorrection", &HoleSettings::_scaleCorrection)
-            .Field("_scaleBase", &HoleSettings::_scaleBase)
-            .Field("_scaleStepBase", &HoleSettings::_scaleStepBase)
-            .Field("_scaleStepPower", &HoleSettings::_scaleStepPower)
-            .Field("_scaleAnimationCurve", &HoleSettings::_scaleAnimationCurve)
-            .Field("_scaleAnimationDuration", &HoleSettings::_scaleAnimationDuration)
-            .Field("_sweepScaleAnimationMaxScaleMultiplier",
-                   &HoleSettings::_sweepScaleAnimationMaxScaleMultiplier)
-            .Field("_sweepScaleAnimationCurve", &HoleSettings::_sweepScaleAnimationCurve)
-            .Field("_sweepScaleAnimationDuration", &HoleSettings::_sweepScaleAnimationDuration)
-            .Field("_shootScaleAnimationMaxScaleMultiplierX",
-                   &HoleSettings::_shootScaleAnimationMaxScaleMultiplierX)
-            .Field("_shootScaleAnimationCurveX", &HoleSettings::_shootScaleAnimationCurveX)
-            .Field("_shootScaleAnimationDurationX", &HoleSettings::_shootScaleAnimationDurationX)
-            .Field("_shootScaleAnimationMaxScaleMultiplierY",
-                   &HoleSettings::_shootScaleAnimationMaxScaleMultiplierY)
-            .Field("_shootScaleAnimationCurveY", &HoleSettings::_shootScaleAnimationCurveY)
-            .Field("_shootScaleAnimationDurationY", &HoleSettings::_shootScaleAnimationDurationY)
-            .Field("_shootScaleAnimationMaxScaleMultiplierZ",
-                   &HoleSettings::_shootScaleAnimationMaxScaleMultiplierZ)
-            .Field("_shootScaleAnimationCurveZ", &HoleSettings::_shootScaleAnimationCurveZ)
-            .Field("_shootScaleAnimationDurationZ", &HoleSettings::_shootScaleAnimationDurationZ);
-    }
+    static void Describe(platform::Fields<HoleSettings>& f);
 
   private:
     float _groundScale = 100.0f;

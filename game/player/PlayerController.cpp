@@ -9,6 +9,10 @@
 #include "game/combat/EnemyController.h"
 #include "game/combat/NumberBullet.h"
 #include "game/numbers/NumberSetter.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Fields.h"
+#include "platform/assets/MathCodecs.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -17,6 +21,33 @@
 namespace Game {
 
 using platform::Log;
+
+void PlayerController::Describe(platform::Fields<PlayerController>& f) {
+    f.Field("_holeController", &PlayerController::_holeController)
+        .Field("_bulletRootSyncSourceObj", &PlayerController::_bulletRootSyncSourceObj)
+        .Field("_bulletRootSyncDestObj", &PlayerController::_bulletRootSyncDestObj)
+        .Field("_failedTriggerBoundsEventHandlersBroadcast",
+               &PlayerController::_failedTriggerBoundsEventHandlersBroadcast)
+        .Field("_numberBulletTemplate", &PlayerController::_numberBulletTemplate)
+        .Field("_scoreBg", &PlayerController::_scoreBg)
+        .Field("_scoreText", &PlayerController::_scoreText)
+        .Field("_playerSettings", &PlayerController::_playerSettings)
+        .Field("_recognizedInputThreshold", &PlayerController::_recognizedInputThreshold)
+        .Field("_failedBoundsDistanceFromHole", &PlayerController::_failedBoundsDistanceFromHole)
+        .Field("_hitParticleControllerTemplate", &PlayerController::_hitParticleControllerTemplate)
+        .Field("_hitParticleRoot", &PlayerController::_hitParticleRoot)
+        .Field("_hitParticlePoolNum", &PlayerController::_hitParticlePoolNum)
+        .Field("_gettingNumberBubbleTooltipTemplate",
+               &PlayerController::_gettingNumberBubbleTooltipTemplate)
+        .Field("_gettingNumberBubbleTooltipRoot",
+               &PlayerController::_gettingNumberBubbleTooltipRoot)
+        .Field("_gettingNumberBubbleTooltipPoolNum",
+               &PlayerController::_gettingNumberBubbleTooltipPoolNum)
+        .Field("_levelUpBubbleTooltipTemplate", &PlayerController::_levelUpBubbleTooltipTemplate)
+        .Field("_levelUpBubbleTooltipRoot", &PlayerController::_levelUpBubbleTooltipRoot)
+        .Field("_levelUpBubbleTooltipPoolNum", &PlayerController::_levelUpBubbleTooltipPoolNum)
+        .Field("_debugInitialScore", &PlayerController::_debugInitialScore);
+}
 
 namespace {
 

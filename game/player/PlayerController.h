@@ -6,10 +6,8 @@
 
 #include "game/player/HoleController.h"
 #include "game/player/PlayerSettings.h"
-#include "platform/assets/AssetDatabase.h"
-#include "platform/assets/Fields.h"
-#include "platform/assets/MathCodecs.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/AssetRefs.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -84,35 +82,7 @@ class PlayerController : public platform::Component {
 
     void OnDestroy() override;
 
-    static void Describe(platform::Fields<PlayerController>& f) {
-        f.Field("_holeController", &PlayerController::_holeController)
-            .Field("_bulletRootSyncSourceObj", &PlayerController::_bulletRootSyncSourceObj)
-            .Field("_bulletRootSyncDestObj", &PlayerController::_bulletRootSyncDestObj)
-            .Field("_failedTriggerBoundsEventHandlersBroadcast",
-                   &PlayerController::_failedTriggerBoundsEventHandlersBroadcast)
-            .Field("_numberBulletTemplate", &PlayerController::_numberBulletTemplate)
-            .Field("_scoreBg", &PlayerController::_scoreBg)
-            .Field("_scoreText", &PlayerController::_scoreText)
-            .Field("_playerSettings", &PlayerController::_playerSettings)
-            .Field("_recognizedInputThreshold", &PlayerController::_recognizedInputThreshold)
-            .Field("_failedBoundsDistanceFromHole",
-                   &PlayerController::_failedBoundsDistanceFromHole)
-            .Field("_hitParticleControllerTemplate",
-                   &PlayerController::_hitParticleControllerTemplate)
-            .Field("_hitParticleRoot", &PlayerController::_hitParticleRoot)
-            .Field("_hitParticlePoolNum", &PlayerController::_hitParticlePoolNum)
-            .Field("_gettingNumberBubbleTooltipTemplate",
-                   &PlayerController::_gettingNumberBubbleTooltipTemplate)
-            .Field("_gettingNumberBubbleTooltipRoot",
-                   &PlayerController::_gettingNumberBubbleTooltipRoot)
-            .Field("_gettingNumberBubbleTooltipPoolNum",
-                   &PlayerController::_gettingNumberBubbleTooltipPoolNum)
-            .Field("_levelUpBubbleTooltipTemplate",
-                   &PlayerController::_levelUpBubbleTooltipTemplate)
-            .Field("_levelUpBubbleTooltipRoot", &PlayerController::_levelUpBubbleTooltipRoot)
-            .Field("_levelUpBubbleTooltipPoolNum", &PlayerController::_levelUpBubbleTooltipPoolNum)
-            .Field("_debugInitialScore", &PlayerController::_debugInitialScore);
-    }
+    static void Describe(platform::Fields<PlayerController>& f);
 
   private:
     void OnSweepHandler(platform::Collider* other);

@@ -3,7 +3,23 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/assets/Fields.h"
+#include "platform/assets/MathCodecs.h"
+
 namespace Game {
+
+void PlayerSettings::Describe(platform::Fields<PlayerSettings>& f) {
+    f.Field("_moveSpeed", &PlayerSettings::_moveSpeed)
+        .Field("_moveSpeedChaser", &PlayerSettings::_moveSpeedChaser)
+        .Field("_shootNumberInterval", &PlayerSettings::_shootNumberInterval)
+        .Field("_hitBulletCameraShakeEnabled", &PlayerSettings::_hitBulletCameraShakeEnabled)
+        .Field("_growthBase", &PlayerSettings::_growthBase)
+        .Field("_growthStepBase", &PlayerSettings::_growthStepBase)
+        .Field("_growthStepPower", &PlayerSettings::_growthStepPower)
+        .Field("_expandScoreBgInitialScale", &PlayerSettings::_expandScoreBgInitialScale)
+        .Field("_expandScoreBgDigitsThreshold", &PlayerSettings::_expandScoreBgDigitsThreshold)
+        .Field("_expandScoreBgStep", &PlayerSettings::_expandScoreBgStep);
+}
 
 namespace {
 

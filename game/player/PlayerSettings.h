@@ -1,8 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/assets/Fields.h"
-#include "platform/assets/MathCodecs.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/math/Vector.h"
 
 namespace Game {
@@ -28,18 +27,7 @@ class PlayerSettings {
     std::int32_t ExpandScoreBgDigitsThreshold() const { return _expandScoreBgDigitsThreshold; }
     float ExpandScoreBgStep() const { return _expandScoreBgStep; }
 
-    static void Describe(platform::Fields<PlayerSettings>& f) {
-        f.Field("_moveSpeed", &PlayerSettings::_moveSpeed)
-            .Field("_moveSpeedChaser", &PlayerSettings::_moveSpeedChaser)
-            .Field("_shootNumberInterval", &PlayerSettings::_shootNumberInterval)
-            .Field("_hitBulletCameraShakeEnabled", &PlayerSettings::_hitBulletCameraShakeEnabled)
-            .Field("_growthBase", &PlayerSettings::_growthBase)
-            .Field("_growthStepBase", &PlayerSettings::_growthStepBase)
-            .Field("_growthStepPower", &PlayerSettings::_growthStepPower)
-            .Field("_expandScoreBgInitialScale", &PlayerSettings::_expandScoreBgInitialScale)
-            .Field("_expandScoreBgDigitsThreshold", &PlayerSettings::_expandScoreBgDigitsThreshold)
-            .Field("_expandScoreBgStep", &PlayerSettings::_expandScoreBgStep);
-    }
+    static void Describe(platform::Fields<PlayerSettings>& f);
 
   private:
     platform::Vector2 _moveSpeed{3.0f, 3.0f};

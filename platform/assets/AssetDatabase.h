@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/AssetRefs.h"
 #include "platform/assets/Fields.h"
 #include "platform/core/Log.h"
 
@@ -79,9 +80,6 @@ class AssetDatabase {
     static std::map<std::string, std::shared_ptr<const void>>& SettingsCache();
 };
 
-template <class T>
-using SettingsRef = std::shared_ptr<const T>;
-
 // {"asset": "Settings/Name"} or "Settings/Name".
 template <Describable T>
 struct FieldCodec<std::shared_ptr<const T>> {
@@ -107,20 +105,6 @@ struct FieldCodec<std::shared_ptr<const T>> {
         return true;
     }
     static nlohmann::json Write(const std::shared_ptr<const T>& v, WriteContext&);
-};
-
-// A template named by path; only its path is kept.
-struct TemplateRef {
-    std::string path;
-    // The last part of the path: "Levels/Level01" is "Level01".
-    std::string Name() const;
-};
-
-template <>
-struct FieldCodec<TemplateRef> {
-    static bool Read(const nlohmann::json& v, TemplateRef& out, ReadContext& c,
-                     const std::string& f);
-    static nlohmann::json Write(const TemplateRef& v, WriteContext&) { return v.path; }
 };
 
 template <Describable T>

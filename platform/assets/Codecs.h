@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/CodecsFwd.h"
 #include "platform/core/Object.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
@@ -46,9 +47,6 @@ struct WriteContext {
     const Transform* root = nullptr;
     std::vector<Object*> externals;
 };
-
-template <class V>
-struct FieldCodec;
 
 namespace codec_detail {
 bool ReadFloats(const nlohmann::json& value, float* out, int count, ReadContext& context,

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/assets/Fields.h"
+#include "platform/assets/FieldList.h"
 #include "platform/core/Component.h"
 #include "platform/core/TypeName.h"
 

@@ -1,93 +1,16 @@
 #pragma once
 // One description per data type: the fields a component, a settings asset or a saved record
 // has in data files, by name, with a member pointer each. Templates, settings assets, cloning
-// and the JSON utility all read and write through it.
-#include <concepts>
-#include <functional>
-#include <memory>
+// and the JSON utility all read and write through it. A .cpp that defines a Describe includes
+// this header, which brings the codecs of the common field types; FieldList.h has the list alone.
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/Codecs.h"
+#include "platform/assets/FieldList.h"
 
 namespace platform {
-
-struct FieldInfo {
-    std::string name;
-    std::function<bool(void* object, const nlohmann::json& value, ReadContext& context)> read;
-    std::function<nlohmann::json(const void* object, WriteContext& context)> write;
-};
-
-template <class T>
-class Fields {
-  public:
-    template <class V, class C>
-    requires std::is_base_of_v<C, T> Fields& Field(std::string name, V C::*member) {
-        const std::string fieldName = name;
-        infos_.push_back(FieldInfo{
-            std::move(name),
-            [member, fieldName](void* object, const nlohmann::json& value, ReadContext& context) {
-                T& typed = *static_cast<T*>(object);
-                return FieldCodec<V>::Read(value, typed.*member, context, fieldName);
-            },
-            [member](const void* object, WriteContext& context) {
-                const T& typed = *static_cast<const T*>(object);
-                return FieldCodec<V>::Write(typed.*member, context);
-            }});
-        return *this;
-    }
-    // Fields described by a base class come first.
-    template <class Base>
-    requires std::is_base_of_v<Base, T> Fields& Inherit() {
-        Fields<Base> base;
-        Base::Describe(base);
-        for (FieldInfo& info : base.Take()) {
-            auto read = info.read;
-            auto write = info.write;
-            infos_.push_back(FieldInfo{
-                info.name,
-                [read](void* object, const nlohmann::json& value, ReadContext& context) {
-                    return read(static_cast<Base*>(static_cast<T*>(object)), value, context);
-                },
-                [write](const void* object, WriteContext& context) {
-                    return write(static_cast<const Base*>(static_cast<const T*>(object)), context);
-                }});
-        }
-        return *this;
-    }
-
-    std::vector<FieldInfo> Take() { return std::move(infos_); }
-
-  private:
-    std::vector<FieldInfo> infos_;
-};
-
-template <class T>
-concept Describable = requires(Fields<T>& f) {
-    T::Describe(f);
-};
-
-// The fields of a describable type, built once.
-template <class T>
-const std::vector<FieldInfo>& FieldsOf() {
-    static const std::vector<FieldInfo> infos = [] {
-        Fields<T> fields;
-        if constexpr (Describable<T>) {
-            T::Describe(fields);
-        }
-        return fields.Take();
-    }();
-    return infos;
-}
-
-// Reads the members of a JSON object into the fields; unknown members are reported, absent
-// ones keep their defaults. Returns false when any member could not be read.
-bool ReadFields(const std::vector<FieldInfo>& fields, void* object, const nlohmann::json& node,
-                ReadContext& context, const std::vector<std::string>& reserved = {});
-nlohmann::json WriteFields(const std::vector<FieldInfo>& fields, const void* object,
-                           WriteContext& context);
 
 // Nested plain structs with a Describe are JSON objects.
 template <Describable V>

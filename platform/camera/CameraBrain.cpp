@@ -1,11 +1,20 @@
 #include "platform/camera/CameraBrain.h"
 
+#include "platform/assets/Fields.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 
 namespace platform {
+
+void CameraBlendDefinition::Describe(Fields<CameraBlendDefinition>& f) {
+    f.Field("Style", &CameraBlendDefinition::Style).Field("Time", &CameraBlendDefinition::Time);
+}
+
+void CameraBrain::Describe(Fields<CameraBrain>& f) {
+    f.Field("_defaultBlend", &CameraBrain::_defaultBlend);
+}
 
 namespace {
 bool Evaluable(VirtualCamera* camera) {

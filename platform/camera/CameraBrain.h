@@ -10,9 +10,7 @@ struct CameraBlendDefinition {
     // Seconds of scaled time; 0 or less cuts.
     float Time = 0.5f;
 
-    static void Describe(Fields<CameraBlendDefinition>& f) {
-        f.Field("Style", &CameraBlendDefinition::Style).Field("Time", &CameraBlendDefinition::Time);
-    }
+    static void Describe(Fields<CameraBlendDefinition>& f);
 };
 
 // Sits on the object of the real Camera. Every LateUpdate it evaluates the live virtual
@@ -40,9 +38,7 @@ class CameraBrain final : public Component {
     void ManualUpdate(float deltaTime);
     void LateUpdate() override;
 
-    static void Describe(Fields<CameraBrain>& f) {
-        f.Field("_defaultBlend", &CameraBrain::_defaultBlend);
-    }
+    static void Describe(Fields<CameraBrain>& f);
 
   private:
     void Switch(VirtualCamera* incoming, VirtualCamera* outgoing);

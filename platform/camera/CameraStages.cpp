@@ -1,6 +1,18 @@
 #include "platform/camera/CameraStages.h"
 
+#include "platform/assets/Fields.h"
+
 namespace platform {
+
+void CameraFollowOffset::Describe(Fields<CameraFollowOffset>& f) {
+    f.Field("_followOffset", &CameraFollowOffset::_followOffset)
+        .Field("_bindingMode", &CameraFollowOffset::_bindingMode);
+}
+
+void CameraComposer::Describe(Fields<CameraComposer>& f) {
+    f.Field("_aimMode", &CameraComposer::_aimMode)
+        .Field("_lookAtOffset", &CameraComposer::_lookAtOffset);
+}
 
 void CameraFollowOffset::MutateCameraState(VirtualCamera& camera, CameraState& state,
                                            float /*deltaTime*/) {

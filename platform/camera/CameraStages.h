@@ -19,10 +19,7 @@ class CameraFollowOffset final : public CameraStageComponent {
     FollowBinding Binding() const { return _bindingMode; }
     void SetBinding(FollowBinding binding) { _bindingMode = binding; }
 
-    static void Describe(Fields<CameraFollowOffset>& f) {
-        f.Field("_followOffset", &CameraFollowOffset::_followOffset)
-            .Field("_bindingMode", &CameraFollowOffset::_bindingMode);
-    }
+    static void Describe(Fields<CameraFollowOffset>& f);
 
   private:
     Vector3 _followOffset{0.0f, 0.0f, -10.0f};
@@ -44,10 +41,7 @@ class CameraComposer final : public CameraStageComponent {
     const Vector3& LookAtOffset() const { return _lookAtOffset; }
     void SetLookAtOffset(const Vector3& offset) { _lookAtOffset = offset; }
 
-    static void Describe(Fields<CameraComposer>& f) {
-        f.Field("_aimMode", &CameraComposer::_aimMode)
-            .Field("_lookAtOffset", &CameraComposer::_lookAtOffset);
-    }
+    static void Describe(Fields<CameraComposer>& f);
 
   private:
     AimMode _aimMode = AimMode::LookAtTarget;

@@ -1,6 +1,14 @@
 #include "platform/camera/CameraState.h"
 
+#include "platform/assets/Fields.h"
+
 namespace platform {
+
+void LensSettings::Describe(Fields<LensSettings>& f) {
+    f.Field("FieldOfView", &LensSettings::FieldOfView)
+        .Field("NearClipPlane", &LensSettings::NearClipPlane)
+        .Field("FarClipPlane", &LensSettings::FarClipPlane);
+}
 
 const char* CameraStageName(CameraStage stage) {
     switch (stage) {

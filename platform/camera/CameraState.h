@@ -2,7 +2,7 @@
 // What a virtual camera produces each frame: a pose and a lens. The pipeline stages write the
 // raw pose; noise and extensions add corrections on top, so a shake never feeds back into the
 // next frame's raw pose.
-#include "platform/assets/Fields.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
 
@@ -22,11 +22,7 @@ struct LensSettings {
     // The camera refuses a lens outside these limits.
     bool IsValid() const;
 
-    static void Describe(Fields<LensSettings>& f) {
-        f.Field("FieldOfView", &LensSettings::FieldOfView)
-            .Field("NearClipPlane", &LensSettings::NearClipPlane)
-            .Field("FarClipPlane", &LensSettings::FarClipPlane);
-    }
+    static void Describe(Fields<LensSettings>& f);
 };
 
 struct CameraState {

@@ -3,11 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets/Fields.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
 namespace platform {
+
+void ImpulseSource::Describe(Fields<ImpulseSource>& f) {
+    f.Field("_defaultVelocity", &ImpulseSource::_defaultVelocity)
+        .Field("_amplitudeGain", &ImpulseSource::_amplitudeGain)
+        .Field("_frequency", &ImpulseSource::_frequency)
+        .Field("_duration", &ImpulseSource::_duration)
+        .Field("_dissipationDistance", &ImpulseSource::_dissipationDistance);
+}
+
+void ImpulseListener::Describe(Fields<ImpulseListener>& f) {
+    f.Field("_gain", &ImpulseListener::_gain).Field("_applyAfter", &ImpulseListener::_applyAfter);
+}
 
 Vector3 ImpulseEvent::SignalAt(const Vector3& position, float time) const {
     const float elapsed = time - startTime;

@@ -60,13 +60,7 @@ class ImpulseSource final : public Component {
     float DissipationDistance() const { return _dissipationDistance; }
     void SetDissipationDistance(float distance) { _dissipationDistance = distance; }
 
-    static void Describe(Fields<ImpulseSource>& f) {
-        f.Field("_defaultVelocity", &ImpulseSource::_defaultVelocity)
-            .Field("_amplitudeGain", &ImpulseSource::_amplitudeGain)
-            .Field("_frequency", &ImpulseSource::_frequency)
-            .Field("_duration", &ImpulseSource::_duration)
-            .Field("_dissipationDistance", &ImpulseSource::_dissipationDistance);
-    }
+    static void Describe(Fields<ImpulseSource>& f);
 
   private:
     Vector3 _defaultVelocity{0.0f, -1.0f, 0.0f};
@@ -86,10 +80,7 @@ class ImpulseListener final : public CameraExtension {
     float Gain() const { return _gain; }
     void SetGain(float gain) { _gain = gain; }
 
-    static void Describe(Fields<ImpulseListener>& f) {
-        f.Field("_gain", &ImpulseListener::_gain)
-            .Field("_applyAfter", &ImpulseListener::_applyAfter);
-    }
+    static void Describe(Fields<ImpulseListener>& f);
 
   private:
     float _gain = 1.0f;

@@ -3,10 +3,19 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 
 namespace platform {
+
+void VirtualCamera::Describe(Fields<VirtualCamera>& f) {
+    f.Field("_priority", &VirtualCamera::_priority)
+        .Field("_follow", &VirtualCamera::_follow)
+        .Field("_lookAt", &VirtualCamera::_lookAt)
+        .Field("_lens", &VirtualCamera::_lens);
+}
 
 void VirtualCamera::SetPriority(int priority) {
     if (priority == _priority) {

@@ -2,8 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/assets/Fields.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/camera/CameraState.h"
 #include "platform/core/Scene.h"
 
@@ -58,12 +57,7 @@ class VirtualCamera final : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-    static void Describe(Fields<VirtualCamera>& f) {
-        f.Field("_priority", &VirtualCamera::_priority)
-            .Field("_follow", &VirtualCamera::_follow)
-            .Field("_lookAt", &VirtualCamera::_lookAt)
-            .Field("_lens", &VirtualCamera::_lens);
-    }
+    static void Describe(Fields<VirtualCamera>& f);
 
   private:
     friend class VirtualCameraSystem;

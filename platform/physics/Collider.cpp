@@ -5,12 +5,41 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/assets/Fields.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace platform {
+
+void Collider::Describe(Fields<Collider>& f) {
+    f.Field("_isTrigger", &Collider::isTrigger_);
+}
+
+void BoxCollider::Describe(Fields<BoxCollider>& f) {
+    f.Inherit<Collider>()
+        .Field("_size", &BoxCollider::size_)
+        .Field("_center", &BoxCollider::center_);
+}
+
+void SphereCollider::Describe(Fields<SphereCollider>& f) {
+    f.Inherit<Collider>()
+        .Field("_radius", &SphereCollider::radius_)
+        .Field("_center", &SphereCollider::center_);
+}
+
+void CapsuleCollider::Describe(Fields<CapsuleCollider>& f) {
+    f.Inherit<Collider>()
+        .Field("_radius", &CapsuleCollider::radius_)
+        .Field("_height", &CapsuleCollider::height_)
+        .Field("_direction", &CapsuleCollider::direction_)
+        .Field("_center", &CapsuleCollider::center_);
+}
+
+void MeshCollider::Describe(Fields<MeshCollider>& f) {
+    f.Inherit<Collider>();
+}
 
 Collider::Collider() = default;
 

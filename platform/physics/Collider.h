@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/assets/Fields.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/math/Quaternion.h"
 #include "platform/render/Mesh.h"
@@ -42,7 +42,7 @@ class Collider : public Component {
     // The rigid body this collider moves with, or null for a static collider.
     Rigidbody* AttachedRigidbody() const;
 
-    static void Describe(Fields<Collider>& f) { f.Field("_isTrigger", &Collider::isTrigger_); }
+    static void Describe(Fields<Collider>& f);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -91,11 +91,7 @@ class BoxCollider final : public Collider {
     const Vector3& Center() const { return center_; }
     void SetCenter(const Vector3& center);
 
-    static void Describe(Fields<BoxCollider>& f) {
-        f.Inherit<Collider>()
-            .Field("_size", &BoxCollider::size_)
-            .Field("_center", &BoxCollider::center_);
-    }
+    static void Describe(Fields<BoxCollider>& f);
 
   protected:
     std::unique_ptr<btCollisionShape> CreateShape() override;
@@ -113,11 +109,7 @@ class SphereCollider final : public Collider {
     const Vector3& Center() const { return center_; }
     void SetCenter(const Vector3& center);
 
-    static void Describe(Fields<SphereCollider>& f) {
-        f.Inherit<Collider>()
-            .Field("_radius", &SphereCollider::radius_)
-            .Field("_center", &SphereCollider::center_);
-    }
+    static void Describe(Fields<SphereCollider>& f);
 
   protected:
     std::unique_ptr<btCollisionShape> CreateShape() override;
@@ -140,13 +132,7 @@ class CapsuleCollider final : public Collider {
     const Vector3& Center() const { return center_; }
     void SetCenter(const Vector3& center);
 
-    static void Describe(Fields<CapsuleCollider>& f) {
-        f.Inherit<Collider>()
-            .Field("_radius", &CapsuleCollider::radius_)
-            .Field("_height", &CapsuleCollider::height_)
-            .Field("_direction", &CapsuleCollider::direction_)
-            .Field("_center", &CapsuleCollider::center_);
-    }
+    static void Describe(Fields<CapsuleCollider>& f);
 
   protected:
     std::unique_ptr<btCollisionShape> CreateShape() override;
@@ -171,7 +157,7 @@ class MeshCollider final : public Collider {
     int RebuildCount() const { return rebuilds_; }
     int RefitCount() const { return refits_; }
 
-    static void Describe(Fields<MeshCollider>& f) { f.Inherit<Collider>(); }
+    static void Describe(Fields<MeshCollider>& f);
 
   protected:
     std::unique_ptr<btCollisionShape> CreateShape() override;

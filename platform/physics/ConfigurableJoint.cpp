@@ -5,6 +5,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -12,6 +14,35 @@
 #include "platform/physics/PhysicsWorld.h"
 
 namespace platform {
+
+void JointDrive::Describe(Fields<JointDrive>& f) {
+    f.Field("positionSpring", &JointDrive::positionSpring)
+        .Field("positionDamper", &JointDrive::positionDamper);
+}
+
+void ConfigurableJoint::Describe(Fields<ConfigurableJoint>& f) {
+    f.Field("_connectedBody", &ConfigurableJoint::connectedBody_)
+        .Field("_anchor", &ConfigurableJoint::anchor_)
+        .Field("_axis", &ConfigurableJoint::axis_)
+        .Field("_secondaryAxis", &ConfigurableJoint::secondaryAxis_)
+        .Field("_configuredInWorldSpace", &ConfigurableJoint::configuredInWorldSpace_)
+        .Field("_xMotion", &ConfigurableJoint::xMotion_)
+        .Field("_yMotion", &ConfigurableJoint::yMotion_)
+        .Field("_zMotion", &ConfigurableJoint::zMotion_)
+        .Field("_angularXMotion", &ConfigurableJoint::angularXMotion_)
+        .Field("_angularYMotion", &ConfigurableJoint::angularYMotion_)
+        .Field("_angularZMotion", &ConfigurableJoint::angularZMotion_)
+        .Field("_linearLimit", &ConfigurableJoint::linearLimit_)
+        .Field("_lowAngularXLimit", &ConfigurableJoint::lowAngularXLimit_)
+        .Field("_highAngularXLimit", &ConfigurableJoint::highAngularXLimit_)
+        .Field("_angularYLimit", &ConfigurableJoint::angularYLimit_)
+        .Field("_angularZLimit", &ConfigurableJoint::angularZLimit_)
+        .Field("_angularXDrive", &ConfigurableJoint::angularXDrive_)
+        .Field("_angularYZDrive", &ConfigurableJoint::angularYZDrive_)
+        .Field("_targetRotation", &ConfigurableJoint::targetRotation_)
+        .Field("_breakForce", &ConfigurableJoint::breakForce_)
+        .Field("_breakTorque", &ConfigurableJoint::breakTorque_);
+}
 
 ConfigurableJoint::ConfigurableJoint() = default;
 

@@ -1,8 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/assets/Fields.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/math/Quaternion.h"
@@ -21,10 +20,7 @@ enum class ConfigurableJointMotion { Locked = 0, Limited = 1, Free = 2 };
 struct JointDrive {
     float positionSpring = 0.0f;
     float positionDamper = 0.0f;
-    static void Describe(Fields<JointDrive>& f) {
-        f.Field("positionSpring", &JointDrive::positionSpring)
-            .Field("positionDamper", &JointDrive::positionDamper);
-    }
+    static void Describe(Fields<JointDrive>& f);
 };
 
 // Holds this object's dynamic body to another body (or to the world when none is connected),
@@ -73,29 +69,7 @@ class ConfigurableJoint final : public Component {
 
     bool IsBuilt() const { return constraint_ != nullptr; }
 
-    static void Describe(Fields<ConfigurableJoint>& f) {
-        f.Field("_connectedBody", &ConfigurableJoint::connectedBody_)
-            .Field("_anchor", &ConfigurableJoint::anchor_)
-            .Field("_axis", &ConfigurableJoint::axis_)
-            .Field("_secondaryAxis", &ConfigurableJoint::secondaryAxis_)
-            .Field("_configuredInWorldSpace", &ConfigurableJoint::configuredInWorldSpace_)
-            .Field("_xMotion", &ConfigurableJoint::xMotion_)
-            .Field("_yMotion", &ConfigurableJoint::yMotion_)
-            .Field("_zMotion", &ConfigurableJoint::zMotion_)
-            .Field("_angularXMotion", &ConfigurableJoint::angularXMotion_)
-            .Field("_angularYMotion", &ConfigurableJoint::angularYMotion_)
-            .Field("_angularZMotion", &ConfigurableJoint::angularZMotion_)
-            .Field("_linearLimit", &ConfigurableJoint::linearLimit_)
-            .Field("_lowAngularXLimit", &ConfigurableJoint::lowAngularXLimit_)
-            .Field("_highAngularXLimit", &ConfigurableJoint::highAngularXLimit_)
-            .Field("_angularYLimit", &ConfigurableJoint::angularYLimit_)
-            .Field("_angularZLimit", &ConfigurableJoint::angularZLimit_)
-            .Field("_angularXDrive", &ConfigurableJoint::angularXDrive_)
-            .Field("_angularYZDrive", &ConfigurableJoint::angularYZDrive_)
-            .Field("_targetRotation", &ConfigurableJoint::targetRotation_)
-            .Field("_breakForce", &ConfigurableJoint::breakForce_)
-            .Field("_breakTorque", &ConfigurableJoint::breakTorque_);
-    }
+    static void Describe(Fields<ConfigurableJoint>& f);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/assets/Fields.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -12,6 +13,15 @@
 #include "platform/physics/PhysicsWorld.h"
 
 namespace platform {
+
+void Rigidbody::Describe(Fields<Rigidbody>& f) {
+    f.Field("_mass", &Rigidbody::mass_)
+        .Field("_drag", &Rigidbody::drag_)
+        .Field("_angularDrag", &Rigidbody::angularDrag_)
+        .Field("_useGravity", &Rigidbody::useGravity_)
+        .Field("_isKinematic", &Rigidbody::isKinematic_)
+        .Field("_constraints", &Rigidbody::constraints_);
+}
 
 Rigidbody::Rigidbody() = default;
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/assets/Fields.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
@@ -60,14 +60,7 @@ class Rigidbody final : public Component {
     void WakeUp();
     bool IsSleeping() const;
 
-    static void Describe(Fields<Rigidbody>& f) {
-        f.Field("_mass", &Rigidbody::mass_)
-            .Field("_drag", &Rigidbody::drag_)
-            .Field("_angularDrag", &Rigidbody::angularDrag_)
-            .Field("_useGravity", &Rigidbody::useGravity_)
-            .Field("_isKinematic", &Rigidbody::isKinematic_)
-            .Field("_constraints", &Rigidbody::constraints_);
-    }
+    static void Describe(Fields<Rigidbody>& f);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets/Fields.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
+#include "platform/math/Matrix.h"
+#include "platform/math/Quaternion.h"
 #include "platform/render/Mesh.h"
 
 class b2Body;
@@ -40,9 +42,7 @@ class Collider2D : public Component {
     void SetOffset(const Vector2& offset);
     Rigidbody2D* AttachedRigidbody() const;
 
-    static void Describe(Fields<Collider2D>& f) {
-        f.Field("_isTrigger", &Collider2D::isTrigger_).Field("_offset", &Collider2D::offset_);
-    }
+    static void Describe(Fields<Collider2D>& f);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -79,9 +79,7 @@ class BoxCollider2D final : public Collider2D {
   public:
     const Vector2& Size() const { return size_; }
     void SetSize(const Vector2& size);
-    static void Describe(Fields<BoxCollider2D>& f) {
-        f.Inherit<Collider2D>().Field("_size", &BoxCollider2D::size_);
-    }
+    static void Describe(Fields<BoxCollider2D>& f);
 
   protected:
     void CreateFixtures(b2Body& body, const Matrix4x4& toBody) override;
@@ -108,9 +106,7 @@ class PolygonCollider2D final : public Collider2D {
     // or leaves the questionable parts open, never filled.
     std::shared_ptr<Mesh> CreateMesh(bool useBodyPosition, bool useBodyRotation);
 
-    static void Describe(Fields<PolygonCollider2D>& f) {
-        f.Inherit<Collider2D>().Field("_paths", &PolygonCollider2D::paths_);
-    }
+    static void Describe(Fields<PolygonCollider2D>& f);
 
   protected:
     void CreateFixtures(b2Body& body, const Matrix4x4& toBody) override;

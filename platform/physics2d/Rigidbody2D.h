@@ -1,8 +1,10 @@
 #pragma once
 #include <optional>
 
-#include "platform/assets/Fields.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector.h"
 
 class b2Body;
 
@@ -29,10 +31,7 @@ class Rigidbody2D final : public Component {
     // A kinematic body travels there during the next step; others are placed there.
     void MovePosition(const Vector2& position);
 
-    static void Describe(Fields<Rigidbody2D>& f) {
-        f.Field("_bodyType", &Rigidbody2D::bodyType_)
-            .Field("_gravityScale", &Rigidbody2D::gravityScale_);
-    }
+    static void Describe(Fields<Rigidbody2D>& f);
 
     void OnEnable() override;
     void OnDisable() override;

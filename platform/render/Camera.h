@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
@@ -8,8 +9,6 @@
 
 namespace platform {
 
-template <class T>
-class Fields;
 class RenderTexture;
 
 enum class CameraClearFlags { SolidColor = 0, Depth = 1, Nothing = 2 };

@@ -2,7 +2,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/assets/Codecs.h"
+#include "platform/assets/CodecsFwd.h"
 #include "platform/math/AnimationCurve.h"
 #include "platform/math/Color.h"
 #include "platform/math/Gradient.h"

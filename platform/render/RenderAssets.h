@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/assets/Codecs.h"
+#include "platform/assets/CodecsFwd.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 

@@ -6,12 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/assets/Codecs.h"
+#include "platform/assets/CodecsFwd.h"
+#include "platform/assets/FieldsFwd.h"
 
 namespace platform {
-
-template <class T>
-class Fields;
 
 // What a settings file holds: {"renderScale": 0.75, "msaaSampleCount": 4,
 // "mainLightShadowmapResolution": 2048}.

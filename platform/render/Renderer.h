@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/math/Bounds.h"
 #include "platform/math/Matrix.h"
@@ -12,9 +13,6 @@ namespace platform {
 
 class Camera;
 struct InstanceData;
-
-template <class T>
-class Fields;
 
 // The base of everything drawn with materials: a list of materials, one per sub-mesh slot,
 // either shared with other renderers or this renderer's own copies, and property overrides for

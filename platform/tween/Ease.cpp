@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/assets/Codecs.h"
+
 namespace platform {
 namespace {
 

@@ -5,9 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/assets/Codecs.h"
+#include "platform/assets/CodecsFwd.h"
 
 namespace platform {
 

@@ -1,8 +1,19 @@
 #include "platform/ui/Button.h"
 
+#include "platform/assets/Fields.h"
+#include "platform/assets/MathCodecs.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/ui/UIGroup.h"
 
 namespace platform {
+
+void Button::Describe(Fields<Button>& f) {
+    f.Field("_interactable", &Button::interactable_)
+        .Field("_targetGraphic", &Button::targetGraphic_)
+        .Field("_normalColor", &Button::normalColor_)
+        .Field("_pressedColor", &Button::pressedColor_)
+        .Field("_disabledColor", &Button::disabledColor_);
+}
 
 void Button::SetInteractable(bool interactable) {
     interactable_ = interactable;

@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/assets/RefCodec.h"
 #include "platform/core/Event.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -40,13 +39,7 @@ class Button final : public Component,
     void LateUpdate() override { ApplyTint(); }
     void OnDisable() override;
 
-    static void Describe(Fields<Button>& f) {
-        f.Field("_interactable", &Button::interactable_)
-            .Field("_targetGraphic", &Button::targetGraphic_)
-            .Field("_normalColor", &Button::normalColor_)
-            .Field("_pressedColor", &Button::pressedColor_)
-            .Field("_disabledColor", &Button::disabledColor_);
-    }
+    static void Describe(Fields<Button>& f);
 
   private:
     void ApplyTint();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets/Fields.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/RectTransform.h"
@@ -10,6 +11,12 @@
 #include "platform/ui/UiRenderSystem.h"
 
 namespace platform {
+
+void Canvas::Describe(Fields<Canvas>& f) {
+    f.Field("_referenceResolution", &Canvas::referenceResolution_)
+        .Field("_matchWidthOrHeight", &Canvas::matchWidthOrHeight_)
+        .Field("_sortingOrder", &Canvas::sortingOrder_);
+}
 
 void Canvas::SetMatchWidthOrHeight(float match) {
     matchWidthOrHeight_ = std::clamp(match, 0.0f, 1.0f);

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/assets/Fields.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/ui/UiGeometry.h"
 
@@ -54,11 +54,7 @@ class Canvas final : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-    static void Describe(Fields<Canvas>& f) {
-        f.Field("_referenceResolution", &Canvas::referenceResolution_)
-            .Field("_matchWidthOrHeight", &Canvas::matchWidthOrHeight_)
-            .Field("_sortingOrder", &Canvas::sortingOrder_);
-    }
+    static void Describe(Fields<Canvas>& f);
 
   private:
     Vector2 referenceResolution_{kReferenceWidth, kReferenceHeight};

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/assets/Fields.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 
 namespace platform {
+
+void EventSystem::Describe(Fields<EventSystem>& f) {
+    f.Field("_dragThreshold", &EventSystem::dragThreshold_);
+}
 
 namespace {
 std::vector<BaseRaycaster*>& Raycasters() {

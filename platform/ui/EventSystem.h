@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/assets/Fields.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/math/Vector.h"
@@ -109,9 +109,7 @@ class EventSystem final : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-    static void Describe(Fields<EventSystem>& f) {
-        f.Field("_dragThreshold", &EventSystem::dragThreshold_);
-    }
+    static void Describe(Fields<EventSystem>& f);
 
   private:
     void Press();

@@ -1,8 +1,14 @@
 #include "platform/ui/Graphic.h"
 
+#include "platform/assets/Fields.h"
+#include "platform/assets/MathCodecs.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform {
+
+void Graphic::Describe(Fields<Graphic>& f) {
+    f.Field("_color", &Graphic::color_).Field("_raycastTarget", &Graphic::raycastTarget_);
+}
 
 Color Graphic::DrawColor(float groupAlpha) const {
     Color c = color_ * tint_;

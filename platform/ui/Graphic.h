@@ -1,9 +1,8 @@
 #pragma once
-#include "platform/assets/Fields.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UiColorCodec.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace platform {
@@ -34,9 +33,7 @@ class Graphic : public Component {
     // True when a screen point lands on the graphic; the default takes the whole rect.
     virtual bool HitTest(const Vector2& screenPoint, const UiNode& node) const;
 
-    static void Describe(Fields<Graphic>& f) {
-        f.Field("_color", &Graphic::color_).Field("_raycastTarget", &Graphic::raycastTarget_);
-    }
+    static void Describe(Fields<Graphic>& f);
 
   protected:
     Color color_ = Color::White;

@@ -19,10 +19,18 @@
 #endif
 
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Fields.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 
 namespace platform {
+
+void Image::Describe(Fields<Image>& f) {
+    f.Inherit<Graphic>()
+        .Field("_texture", &Image::texturePath_)
+        .Field("_shape", &Image::shape_)
+        .Field("_cornerRadius", &Image::cornerRadius_);
+}
 
 std::shared_ptr<Texture2D> Image::LoadTexture(const std::string& assetPath) {
     static std::map<std::string, std::weak_ptr<Texture2D>> cache;

@@ -32,12 +32,7 @@ class Image final : public Graphic {
     // A PNG under the asset root, cached while used; null (logged) when unreadable.
     static std::shared_ptr<Texture2D> LoadTexture(const std::string& assetPath);
 
-    static void Describe(Fields<Image>& f) {
-        f.Inherit<Graphic>()
-            .Field("_texture", &Image::texturePath_)
-            .Field("_shape", &Image::shape_)
-            .Field("_cornerRadius", &Image::cornerRadius_);
-    }
+    static void Describe(Fields<Image>& f);
 
   private:
     std::string texturePath_;

@@ -1,10 +1,19 @@
 #include "platform/ui/RectTransform.h"
 
+#include "platform/assets/Fields.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 
 namespace platform {
+
+void RectTransform::Describe(Fields<RectTransform>& f) {
+    f.Field("_anchorMin", &RectTransform::anchorMin_)
+        .Field("_anchorMax", &RectTransform::anchorMax_)
+        .Field("_pivot", &RectTransform::pivot_)
+        .Field("_anchoredPosition", &RectTransform::anchoredPosition_)
+        .Field("_sizeDelta", &RectTransform::sizeDelta_);
+}
 
 void RectTransform::Compute(const Rect& parentRect, const UiSpace& parentSpace, Rect& rect,
                             UiSpace& space) const {

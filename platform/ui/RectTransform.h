@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/assets/Fields.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/ui/UiGeometry.h"
 
@@ -44,13 +44,7 @@ class RectTransform final : public Component {
     // The rect and space that the children of `transform` lay out in.
     static void Resolve(const Transform& transform, Rect& rect, UiSpace& space);
 
-    static void Describe(Fields<RectTransform>& f) {
-        f.Field("_anchorMin", &RectTransform::anchorMin_)
-            .Field("_anchorMax", &RectTransform::anchorMax_)
-            .Field("_pivot", &RectTransform::pivot_)
-            .Field("_anchoredPosition", &RectTransform::anchoredPosition_)
-            .Field("_sizeDelta", &RectTransform::sizeDelta_);
-    }
+    static void Describe(Fields<RectTransform>& f);
 
   private:
     Vector2 anchorMin_{0.5f};

@@ -3,12 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/UIGroup.h"
 
 namespace platform {
+
+void Slider::Describe(Fields<Slider>& f) {
+    f.Field("_interactable", &Slider::interactable_)
+        .Field("_minValue", &Slider::minValue_)
+        .Field("_maxValue", &Slider::maxValue_)
+        .Field("_wholeNumbers", &Slider::wholeNumbers_)
+        .Field("_value", &Slider::value_)
+        .Field("_direction", &Slider::direction_)
+        .Field("_fillRect", &Slider::fillRect_)
+        .Field("_handleRect", &Slider::handleRect_);
+}
 
 float Slider::Clamp(float value) const {
     const float lo = std::min(minValue_, maxValue_);

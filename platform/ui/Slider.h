@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/assets/RefCodec.h"
 #include "platform/core/Event.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
@@ -45,16 +44,7 @@ class Slider final : public Component, public IPointerDownHandler, public IDragH
 
     void Awake() override;
 
-    static void Describe(Fields<Slider>& f) {
-        f.Field("_interactable", &Slider::interactable_)
-            .Field("_minValue", &Slider::minValue_)
-            .Field("_maxValue", &Slider::maxValue_)
-            .Field("_wholeNumbers", &Slider::wholeNumbers_)
-            .Field("_value", &Slider::value_)
-            .Field("_direction", &Slider::direction_)
-            .Field("_fillRect", &Slider::fillRect_)
-            .Field("_handleRect", &Slider::handleRect_);
-    }
+    static void Describe(Fields<Slider>& f);
 
   private:
     float Clamp(float value) const;

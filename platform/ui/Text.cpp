@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets/Fields.h"
+#include "platform/assets/MathCodecs.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -12,6 +14,17 @@
 #include "platform/ui/UiRenderSystem.h"
 
 namespace platform {
+
+void Text::Describe(Fields<Text>& f) {
+    f.Inherit<Graphic>()
+        .Field("_text", &Text::text_)
+        .Field("_fontSize", &Text::fontSize_)
+        .Field("_alignment", &Text::alignment_)
+        .Field("_font", &Text::font_)
+        .Field("_outlineColor", &Text::outlineColor_)
+        .Field("_outlineWidth", &Text::outlineWidth_)
+        .Field("_lineSpacing", &Text::lineSpacing_);
+}
 
 namespace {
 struct Line {

@@ -59,16 +59,7 @@ class Text final : public Graphic {
     void OnEnable() override;
     void OnDisable() override;
 
-    static void Describe(Fields<Text>& f) {
-        f.Inherit<Graphic>()
-            .Field("_text", &Text::text_)
-            .Field("_fontSize", &Text::fontSize_)
-            .Field("_alignment", &Text::alignment_)
-            .Field("_font", &Text::font_)
-            .Field("_outlineColor", &Text::outlineColor_)
-            .Field("_outlineWidth", &Text::outlineWidth_)
-            .Field("_lineSpacing", &Text::lineSpacing_);
-    }
+    static void Describe(Fields<Text>& f);
 
   private:
     // Lays the glyphs out in a box given in unrotated pixels at the atlas size, then maps them

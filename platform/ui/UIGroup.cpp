@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/assets/Fields.h"
 #include "platform/core/GameObject.h"
 
 namespace platform {
+
+void UIGroup::Describe(Fields<UIGroup>& f) {
+    f.Field("_alpha", &UIGroup::alpha_)
+        .Field("_interactable", &UIGroup::interactable_)
+        .Field("_blocksRaycasts", &UIGroup::blocksRaycasts_);
+}
 
 void UIGroup::SetAlpha(float alpha) {
     alpha_ = std::clamp(alpha, 0.0f, 1.0f);

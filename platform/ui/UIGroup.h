@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/assets/Fields.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 
 namespace platform {
@@ -22,11 +22,7 @@ class UIGroup final : public Component {
     // False when any enabled group on this object or above it is not interactable.
     static bool InteractableAt(const GameObject& object);
 
-    static void Describe(Fields<UIGroup>& f) {
-        f.Field("_alpha", &UIGroup::alpha_)
-            .Field("_interactable", &UIGroup::interactable_)
-            .Field("_blocksRaycasts", &UIGroup::blocksRaycasts_);
-    }
+    static void Describe(Fields<UIGroup>& f);
 
   private:
     float alpha_ = 1.0f;

@@ -13,6 +13,7 @@
 #include "game/numbers/NumberData.h"
 #include "platform/app/Screenshot.h"
 #include "platform/app/Window.h"
+#include "platform/assets/AssetDatabase.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/assets/Fields.h"
+#include "platform/assets/MathCodecs.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/math/Quaternion.h"
@@ -11,6 +14,20 @@
 namespace Utilities {
 
 using platform::Vector3;
+
+void BubbleTooltip::Describe(platform::Fields<BubbleTooltip>& f) {
+    f.Field("_textLabel", &BubbleTooltip::_textLabel)
+        .Field("_isWorldSpace", &BubbleTooltip::_isWorldSpace)
+        .Field("_useLookAtCamera", &BubbleTooltip::_useLookAtCamera)
+        .Field("_fadeAnimationCurve", &BubbleTooltip::_fadeAnimationCurve)
+        .Field("_fadeAnimationDuration", &BubbleTooltip::_fadeAnimationDuration)
+        .Field("_fadeFromOpacity", &BubbleTooltip::_fadeFromOpacity)
+        .Field("_fadeToOpacity", &BubbleTooltip::_fadeToOpacity)
+        .Field("_moveAnimationCurve", &BubbleTooltip::_moveAnimationCurve)
+        .Field("_moveAnimationDuration", &BubbleTooltip::_moveAnimationDuration)
+        .Field("_moveFromPosition", &BubbleTooltip::_moveFromPosition)
+        .Field("_moveToPosition", &BubbleTooltip::_moveToPosition);
+}
 
 namespace {
 

@@ -2,9 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/assets/Fields.h"
-#include "platform/assets/MathCodecs.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Scene.h"
 #include "platform/math/AnimationCurve.h"
 #include "platform/ui/Text.h"
@@ -36,19 +34,7 @@ class BubbleTooltip : public platform::Component {
     void Awake() override;
     void FixedUpdate() override;
 
-    static void Describe(platform::Fields<BubbleTooltip>& f) {
-        f.Field("_textLabel", &BubbleTooltip::_textLabel)
-            .Field("_isWorldSpace", &BubbleTooltip::_isWorldSpace)
-            .Field("_useLookAtCamera", &BubbleTooltip::_useLookAtCamera)
-            .Field("_fadeAnimationCurve", &BubbleTooltip::_fadeAnimationCurve)
-            .Field("_fadeAnimationDuration", &BubbleTooltip::_fadeAnimationDuration)
-            .Field("_fadeFromOpacity", &BubbleTooltip::_fadeFromOpacity)
-            .Field("_fadeToOpacity", &BubbleTooltip::_fadeToOpacity)
-            .Field("_moveAnimationCurve", &BubbleTooltip::_moveAnimationCurve)
-            .Field("_moveAnimationDuration", &BubbleTooltip::_moveAnimationDuration)
-            .Field("_moveFromPosition", &BubbleTooltip::_moveFromPosition)
-            .Field("_moveToPosition", &BubbleTooltip::_moveToPosition);
-    }
+    static void Describe(platform::Fields<BubbleTooltip>& f);
 
   private:
     // Shared start of both modes: timers dropped, the popup shown and the text set.

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/assets/Fields.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/camera/VirtualCamera.h"
 
 namespace Utilities::Scripts {
@@ -14,9 +14,7 @@ class CameraLockExtension final : public platform::CameraExtension {
     float XPosition() const { return m_XPosition; }
     void SetXPosition(float x) { m_XPosition = x; }
 
-    static void Describe(platform::Fields<CameraLockExtension>& f) {
-        f.Field("m_XPosition", &CameraLockExtension::m_XPosition);
-    }
+    static void Describe(platform::Fields<CameraLockExtension>& f);
 
   private:
     float m_XPosition = 0.0f;

@@ -1,5 +1,7 @@
 #include "toolkit/effects/LevelResultUIAnimation.h"
 
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -9,6 +11,16 @@ namespace Utilities {
 
 using platform::Mathf::Clamp;
 using platform::Mathf::Clamp01;
+
+void LevelResultUIAnimation::Describe(platform::Fields<LevelResultUIAnimation>& f) {
+    f.Field("levelCompleteImg", &LevelResultUIAnimation::levelCompleteImg)
+        .Field("baseScale", &LevelResultUIAnimation::baseScale)
+        .Field("targetScale", &LevelResultUIAnimation::targetScale)
+        .Field("scaleInEdgeIn", &LevelResultUIAnimation::scaleInEdgeIn)
+        .Field("scaleInEdgeOut", &LevelResultUIAnimation::scaleInEdgeOut)
+        .Field("scaleOutEdgeIn", &LevelResultUIAnimation::scaleOutEdgeIn)
+        .Field("scaleOutEdgeOut", &LevelResultUIAnimation::scaleOutEdgeOut);
+}
 
 namespace {
 

@@ -1,6 +1,5 @@
 #pragma once
-#include "platform/assets/Fields.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/math/Mathf.h"
 #include "platform/ui/Image.h"
@@ -36,15 +35,7 @@ class LevelResultUIAnimation final : public platform::Component {
 
     void Update() override;
 
-    static void Describe(platform::Fields<LevelResultUIAnimation>& f) {
-        f.Field("levelCompleteImg", &LevelResultUIAnimation::levelCompleteImg)
-            .Field("baseScale", &LevelResultUIAnimation::baseScale)
-            .Field("targetScale", &LevelResultUIAnimation::targetScale)
-            .Field("scaleInEdgeIn", &LevelResultUIAnimation::scaleInEdgeIn)
-            .Field("scaleInEdgeOut", &LevelResultUIAnimation::scaleInEdgeOut)
-            .Field("scaleOutEdgeIn", &LevelResultUIAnimation::scaleOutEdgeIn)
-            .Field("scaleOutEdgeOut", &LevelResultUIAnimation::scaleOutEdgeOut);
-    }
+    static void Describe(platform::Fields<LevelResultUIAnimation>& f);
 
   private:
     void ApplyScale();

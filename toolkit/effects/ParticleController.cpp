@@ -1,10 +1,13 @@
 #include "toolkit/effects/ParticleController.h"
 
+#include "platform/assets/Fields.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "toolkit/geometry/TransformUtilities.h"
 
 namespace Utilities {
+
+void ParticleController::Describe(platform::Fields<ParticleController>&) {}
 
 void ParticleController::Awake() {
     _particleSystem =

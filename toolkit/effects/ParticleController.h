@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/assets/Fields.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Event.h"
 #include "platform/core/Scene.h"
 #include "platform/render/ParticleSystem.h"
@@ -35,7 +35,7 @@ class ParticleController : public platform::Component {
 
     void Update() override;
 
-    static void Describe(platform::Fields<ParticleController>&) {}
+    static void Describe(platform::Fields<ParticleController>&);
 
   protected:
     // The system, or null with an error naming the operation.

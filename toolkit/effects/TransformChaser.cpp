@@ -1,5 +1,7 @@
 #include "toolkit/effects/TransformChaser.h"
 
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 
@@ -7,6 +9,17 @@ namespace Utilities {
 
 using platform::Transform;
 using platform::Vector3;
+
+void TransformChaser::Describe(platform::Fields<TransformChaser>& f) {
+    f.Field("_currentTargetTransform", &TransformChaser::_currentTargetTransform)
+        .Field("_chasePositionMultiplier", &TransformChaser::_chasePositionMultiplier)
+        .Field("_lockPositionX", &TransformChaser::_lockPositionX)
+        .Field("_lockPositionY", &TransformChaser::_lockPositionY)
+        .Field("_lockPositionZ", &TransformChaser::_lockPositionZ)
+        .Field("_positionEps", &TransformChaser::_positionEps)
+        .Field("_positionOffset", &TransformChaser::_positionOffset)
+        .Field("IsEnabledChase", &TransformChaser::IsEnabledChase);
+}
 
 void TransformChaser::Awake() {
     _positionChaser.SetDeltaMultiplier(_chasePositionMultiplier);

@@ -1,6 +1,5 @@
 #pragma once
-#include "platform/assets/Fields.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Scene.h"
 #include "toolkit/core/TargetValueChaser.h"
 
@@ -30,16 +29,7 @@ class TransformChaser final : public platform::Component {
     void Awake() override;
     void FixedUpdate() override;
 
-    static void Describe(platform::Fields<TransformChaser>& f) {
-        f.Field("_currentTargetTransform", &TransformChaser::_currentTargetTransform)
-            .Field("_chasePositionMultiplier", &TransformChaser::_chasePositionMultiplier)
-            .Field("_lockPositionX", &TransformChaser::_lockPositionX)
-            .Field("_lockPositionY", &TransformChaser::_lockPositionY)
-            .Field("_lockPositionZ", &TransformChaser::_lockPositionZ)
-            .Field("_positionEps", &TransformChaser::_positionEps)
-            .Field("_positionOffset", &TransformChaser::_positionOffset)
-            .Field("IsEnabledChase", &TransformChaser::IsEnabledChase);
-    }
+    static void Describe(platform::Fields<TransformChaser>& f);
 
   private:
     // Per axis: the offset alone when locked, else the offset plus the chased value.

@@ -2,10 +2,20 @@
 
 #include <string>
 
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
 namespace Utilities {
+
+void UIGroupFader::Describe(platform::Fields<UIGroupFader>& f) {
+    f.Field("_uiGroup", &UIGroupFader::_uiGroup)
+        .Field("_fadeInDuration", &UIGroupFader::_fadeInDuration)
+        .Field("_fadeInEase", &UIGroupFader::_fadeInEase)
+        .Field("_fadeOutDuration", &UIGroupFader::_fadeOutDuration)
+        .Field("_fadeOutEase", &UIGroupFader::_fadeOutEase);
+}
 
 void UIGroupFader::FadeIn() {
     StopTween();

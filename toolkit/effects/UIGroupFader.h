@@ -1,6 +1,5 @@
 #pragma once
-#include "platform/assets/Fields.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Sequence.h"
@@ -36,13 +35,7 @@ class UIGroupFader final : public platform::Component {
 
     void OnDisable() override;
 
-    static void Describe(platform::Fields<UIGroupFader>& f) {
-        f.Field("_uiGroup", &UIGroupFader::_uiGroup)
-            .Field("_fadeInDuration", &UIGroupFader::_fadeInDuration)
-            .Field("_fadeInEase", &UIGroupFader::_fadeInEase)
-            .Field("_fadeOutDuration", &UIGroupFader::_fadeOutDuration)
-            .Field("_fadeOutEase", &UIGroupFader::_fadeOutEase);
-    }
+    static void Describe(platform::Fields<UIGroupFader>& f);
 
   private:
     // The alpha tween towards `target`; null handle (logged) without a group.

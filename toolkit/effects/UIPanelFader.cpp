@@ -1,11 +1,22 @@
 #include "toolkit/effects/UIPanelFader.h"
 
+#include "platform/assets/Fields.h"
+#include "platform/assets/MathCodecs.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
 namespace Utilities {
 
 using platform::Mathf::Clamp01;
+
+void UIPanelFader::Describe(platform::Fields<UIPanelFader>& f) {
+    f.Field("_panelImage", &UIPanelFader::_panelImage)
+        .Field("_fadeAnimationCurve", &UIPanelFader::_fadeAnimationCurve)
+        .Field("_fromAlpha", &UIPanelFader::_fromAlpha)
+        .Field("_toAlpha", &UIPanelFader::_toAlpha)
+        .Field("_fadeDuration", &UIPanelFader::_fadeDuration);
+}
 
 void UIPanelFader::Awake() {
     if (_panelImage) {

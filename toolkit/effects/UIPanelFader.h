@@ -1,7 +1,5 @@
 #pragma once
-#include "platform/assets/Fields.h"
-#include "platform/assets/MathCodecs.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/math/AnimationCurve.h"
 #include "platform/math/Color.h"
@@ -28,13 +26,7 @@ class UIPanelFader final : public platform::Component {
     void Awake() override;
     void FixedUpdate() override;
 
-    static void Describe(platform::Fields<UIPanelFader>& f) {
-        f.Field("_panelImage", &UIPanelFader::_panelImage)
-            .Field("_fadeAnimationCurve", &UIPanelFader::_fadeAnimationCurve)
-            .Field("_fromAlpha", &UIPanelFader::_fromAlpha)
-            .Field("_toAlpha", &UIPanelFader::_toAlpha)
-            .Field("_fadeDuration", &UIPanelFader::_fadeDuration);
-    }
+    static void Describe(platform::Fields<UIPanelFader>& f);
 
   private:
     void Apply();

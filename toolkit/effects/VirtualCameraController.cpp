@@ -1,11 +1,25 @@
 #include "toolkit/effects/VirtualCameraController.h"
 
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 
 namespace Utilities {
 
 using platform::Transform;
+
+void VirtualCameraController::Describe(platform::Fields<VirtualCameraController>& f) {
+    f.Field("_virtualCamera", &VirtualCameraController::_virtualCamera)
+        .Field("_followTarget", &VirtualCameraController::_followTarget)
+        .Field("_lookAtTarget", &VirtualCameraController::_lookAtTarget)
+        .Field("_realFollowTarget", &VirtualCameraController::_realFollowTarget)
+        .Field("_realLookAtTarget", &VirtualCameraController::_realLookAtTarget)
+        .Field("_followChaserDeltaMultiplier",
+               &VirtualCameraController::_followChaserDeltaMultiplier)
+        .Field("_lookAtChaserDeltaMultiplier",
+               &VirtualCameraController::_lookAtChaserDeltaMultiplier);
+}
 
 namespace {
 void StepChaser(TargetValueChaserV3& chaser, float multiplier, const Transform* target,

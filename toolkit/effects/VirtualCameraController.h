@@ -1,6 +1,5 @@
 #pragma once
-#include "platform/assets/Fields.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/camera/CameraStages.h"
 #include "platform/camera/VirtualCamera.h"
 #include "toolkit/core/TargetValueChaser.h"
@@ -25,17 +24,7 @@ class VirtualCameraController final : public platform::Component {
     void Awake() override;
     void FixedUpdate() override { UpdateChasers(); }
 
-    static void Describe(platform::Fields<VirtualCameraController>& f) {
-        f.Field("_virtualCamera", &VirtualCameraController::_virtualCamera)
-            .Field("_followTarget", &VirtualCameraController::_followTarget)
-            .Field("_lookAtTarget", &VirtualCameraController::_lookAtTarget)
-            .Field("_realFollowTarget", &VirtualCameraController::_realFollowTarget)
-            .Field("_realLookAtTarget", &VirtualCameraController::_realLookAtTarget)
-            .Field("_followChaserDeltaMultiplier",
-                   &VirtualCameraController::_followChaserDeltaMultiplier)
-            .Field("_lookAtChaserDeltaMultiplier",
-                   &VirtualCameraController::_lookAtChaserDeltaMultiplier);
-    }
+    static void Describe(platform::Fields<VirtualCameraController>& f);
 
   private:
     platform::Ref<platform::VirtualCamera> _virtualCamera;

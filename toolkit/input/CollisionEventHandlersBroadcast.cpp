@@ -1,6 +1,19 @@
 #include "toolkit/input/CollisionEventHandlersBroadcast.h"
 
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
+
 namespace Utilities {
+
+void CollisionEventHandlersBroadcast::Describe(
+    platform::Fields<CollisionEventHandlersBroadcast>& f) {
+    f.Field("_collider", &CollisionEventHandlersBroadcast::_collider);
+}
+
+void CollisionEventHandlersBroadcast2D::Describe(
+    platform::Fields<CollisionEventHandlersBroadcast2D>& f) {
+    f.Field("_collider", &CollisionEventHandlersBroadcast2D::_collider);
+}
 
 void CollisionEventHandlersBroadcast::Initialize() {
     _collider = GetComponent<platform::Collider>();

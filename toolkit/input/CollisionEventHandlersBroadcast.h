@@ -1,8 +1,7 @@
 #pragma once
 // Re-raises the physics callbacks of the object it sits on as events that other objects
 // subscribe to; every event passes the other party and then this object's own collider.
-#include "platform/assets/Fields.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -24,9 +23,7 @@ class CollisionEventHandlersBroadcast : public platform::Component {
     void Initialize();
     platform::Collider* TargetCollider() const { return _collider.Get(); }
 
-    static void Describe(platform::Fields<CollisionEventHandlersBroadcast>& f) {
-        f.Field("_collider", &CollisionEventHandlersBroadcast::_collider);
-    }
+    static void Describe(platform::Fields<CollisionEventHandlersBroadcast>& f);
 
     void Awake() override;
     void OnCollisionEnter(const platform::Collision& collision) override;
@@ -51,9 +48,7 @@ class CollisionEventHandlersBroadcast2D : public platform::Component {
     void Initialize();
     platform::Collider2D* TargetCollider() const { return _collider.Get(); }
 
-    static void Describe(platform::Fields<CollisionEventHandlersBroadcast2D>& f) {
-        f.Field("_collider", &CollisionEventHandlersBroadcast2D::_collider);
-    }
+    static void Describe(platform::Fields<CollisionEventHandlersBroadcast2D>& f);
 
     void Awake() override;
     void OnCollisionEnter2D(const platform::Collision2D& collision) override;

@@ -1,10 +1,23 @@
 #include "toolkit/input/TriggerBounds.h"
 
+#include "platform/assets/Fields.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
 namespace Utilities {
+
+void TriggerBounds::Describe(platform::Fields<TriggerBounds>& f) {
+    f.Field("_boundsTriggerType", &TriggerBounds::_boundsTriggerType)
+        .Field("_collisionEventHandlersBroadcast",
+               &TriggerBounds::_collisionEventHandlersBroadcast);
+}
+
+void ClearBounds::Describe(platform::Fields<ClearBounds>& f) {
+    f.Field("_collisionEventHandlersBroadcast", &ClearBounds::_collisionEventHandlersBroadcast)
+        .Field("_isHitted", &ClearBounds::_isHitted);
+}
 
 bool TriggerBounds::TryGetComponentByTag(const platform::GameObject& object,
                                          TriggerBounds*& found) {

@@ -1,8 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/assets/Fields.h"
-#include "platform/assets/RefCodec.h"
+#include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "toolkit/core/FlagWatcher.h"
@@ -30,11 +29,7 @@ class TriggerBounds : public platform::Component {
     // The TriggerBounds on the parent of an object tagged "TriggerBounds".
     static bool TryGetComponentByTag(const platform::GameObject& object, TriggerBounds*& found);
 
-    static void Describe(platform::Fields<TriggerBounds>& f) {
-        f.Field("_boundsTriggerType", &TriggerBounds::_boundsTriggerType)
-            .Field("_collisionEventHandlersBroadcast",
-                   &TriggerBounds::_collisionEventHandlersBroadcast);
-    }
+    static void Describe(platform::Fields<TriggerBounds>& f);
 
     void Awake() override;
     void OnDestroy() override;
@@ -53,10 +48,7 @@ class ClearBounds : public platform::Component {
     bool IsHitted() const { return _isHitted; }
     const FlagWatcher& IsHittedFlagWatcher() const { return _isHittedFlagWatcher; }
 
-    static void Describe(platform::Fields<ClearBounds>& f) {
-        f.Field("_collisionEventHandlersBroadcast", &ClearBounds::_collisionEventHandlersBroadcast)
-            .Field("_isHitted", &ClearBounds::_isHitted);
-    }
+    static void Describe(platform::Fields<ClearBounds>& f);
 
     void OnEnable() override;
     void FixedUpdate() override;

@@ -14,6 +14,7 @@
 #include "game/player/PlayerController.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/RefCodec.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
 #include "tests/support/GameData.h"

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/Templates.h"
 #include "platform/camera/RegisterCamera.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Log.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "tests/platform/physics/PhysicsFixture.h"
 

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"

@@ -1,6 +1,8 @@
 // Line renderers: the ribbon built through the points, its width, colours and facing.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"

@@ -1,6 +1,8 @@
 // Particle simulation headless: emission, bursts, motion, life curves, playback and drawing.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

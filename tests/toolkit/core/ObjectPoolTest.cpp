@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "toolkit/core/ObjectPool.h"

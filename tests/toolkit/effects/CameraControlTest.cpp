@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/Templates.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/RegisterCamera.h"

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
 #include "toolkit/effects/RegisterEffects.h"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"

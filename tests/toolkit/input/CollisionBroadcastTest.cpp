@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/Fields.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"

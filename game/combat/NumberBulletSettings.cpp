@@ -1,0 +1,22 @@
+#include "game/combat/NumberBulletSettings.h"
+
+#include "platform/assets/Fields.h"
+#include "platform/assets/MathCodecs.h"
+
+namespace Game {
+
+void NumberBulletSettings::Describe(platform::Fields<NumberBulletSettings>& f) {
+    f.Field("_speed", &NumberBulletSettings::_speed)
+        .Field("_bulletOffTrackDuration", &NumberBulletSettings::_bulletOffTrackDuration)
+        .Field("_initialDirectionRandomRangeMin",
+               &NumberBulletSettings::_initialDirectionRandomRangeMin)
+        .Field("_initialDirectionRandomRangeMax",
+               &NumberBulletSettings::_initialDirectionRandomRangeMax)
+        .Field("_bulletLookTargetDuration", &NumberBulletSettings::_bulletLookTargetDuration)
+        .Field("_bulletLandingPositionRandomMin",
+               &NumberBulletSettings::_bulletLandingPositionRandomMin)
+        .Field("_bulletLandingPositionRandomMax",
+               &NumberBulletSettings::_bulletLandingPositionRandomMax);
+}
+
+}  // namespace Game
