@@ -78,8 +78,11 @@ class Collider : public Component {
     Quaternion syncedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 syncedScale_{1.0f};
     std::vector<Collider*> ignored_;
-    // Trigger volumes: who is inside, as of the last step.
+    // Trigger volumes: who is inside, as of the last step, in the order of `serial_`.
     std::vector<Collider*> inside_;
+    // Order of registration in the world: triggers report who is inside in this order, the
+    // same in every run (an order of addresses would not be).
+    std::uint64_t serial_ = 0;
     bool registered_ = false;
     bool dirty_ = false;
 };

@@ -225,6 +225,7 @@ void PhysicsWorld::Register(Collider& c) {
         return;
     }
     c.registered_ = true;
+    c.serial_ = ++serials_;
     colliders_.push_back(&c);
     MarkDirty(c);
 }
@@ -930,17 +931,20 @@ void PhysicsWorld::DeliverTriggers() {
                 }
             }
         }
-        std::sort(current.begin(), current.end());
+        const auto bySerial = [](const Collider* x, const Collider* y) {
+            return x->serial_ < y->serial_;
+        };
+        std::sort(current.begin(), current.end(), bySerial);
         current.erase(std::unique(current.begin(), current.end()), current.end());
         const std::vector<Collider*>& previous = trigger->inside_;
         for (Collider* other : current) {
-            const bool was = std::binary_search(previous.begin(), previous.end(), other);
+            const bool was = std::binary_search(previous.begin(), previous.end(), other, bySerial);
             const Hook hook = was ? Hook::TriggerStay : Hook::TriggerEnter;
             deliveries.push_back(Delivery{hook, trigger, other, {}});
             deliveries.push_back(Delivery{hook, other, trigger, {}});
         }
         for (Collider* other : previous) {
-            if (!std::binary_search(current.begin(), current.end(), other)) {
+            if (!std::binary_search(current.begin(), current.end(), other, bySerial)) {
                 deliveries.push_back(Delivery{Hook::TriggerExit, trigger, other, {}});
                 deliveries.push_back(Delivery{Hook::TriggerExit, other, trigger, {}});
             }

@@ -134,6 +134,7 @@ class PhysicsWorld final : public SceneSystem {
     std::vector<PendingExit> exits_;
     // While objects leave the world their contacts end silently.
     int removing_ = 0;
+    std::uint64_t serials_ = 0;
     StepTimings lastTimings_;
 };
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/Templates.h"
@@ -129,6 +131,33 @@ TEST_F(PhysicsScene, TriggerReportsEnterAndExitOnceToBothSides) {
     EXPECT_EQ(ballCounter->triggerExit, 1);
     EXPECT_EQ(volumeCounter->lastOther, ball->GetComponent<Collider>());
     EXPECT_EQ(volumeCounter->collisionEnter, 0);
+}
+
+TEST_F(PhysicsScene, TriggerReportsWhoEntersInTheOrderTheyJoinedTheWorld) {
+    // Who enters in one step is told in the order the colliders were enabled, the same in every
+    // run, whatever their addresses; enabling one again puts it last.
+    struct Names final : Component {
+        void OnTriggerEnter(Collider& other) override { heard.push_back(other.Name()); }
+        std::vector<std::string> heard;
+    };
+    GameObject* carrier = scene.CreateObject("Carrier");
+    carrier->GetTransform().SetPosition({0, 10, 0});
+    carrier->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* volume = carrier->AddComponent<BoxCollider>();
+    volume->SetSize({6, 1, 6});
+    volume->SetIsTrigger(true);
+    auto* names = carrier->AddComponent<Names>();
+    std::vector<GameObject*> blocks;
+    for (const char* name : {"A", "B", "C", "D"}) {
+        blocks.push_back(
+            Box(name, {static_cast<float>(blocks.size()) - 1.5f, 0, 0}, {0.5f, 0.5f, 0.5f}, false));
+    }
+    blocks[1]->SetActive(false);
+    blocks[1]->SetActive(true);
+    Tick();
+    carrier->GetComponent<Rigidbody>()->MovePosition({0, 0, 0});
+    Tick();
+    EXPECT_EQ(names->heard, (std::vector<std::string>{"A", "C", "D", "B"}));
 }
 
 TEST_F(PhysicsScene, StaticTriggerIgnoresStaticColliders) {
