@@ -27,6 +27,8 @@ struct PhysicsProxy {
     Rigidbody* rigidbody = nullptr;  // the attached body, if any
     BodyKind kind = BodyKind::Static;
     bool trigger = false;
+    // Moves on, unique within the world, whenever the world places or reshapes the object.
+    std::uint64_t changeStamp = 0;
 };
 
 // A shape on an object. Without a rigid body on it or an ancestor it is static and follows its

@@ -13,6 +13,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/RestingTriggerPairs.h"
 
 namespace platform {
 
@@ -141,13 +142,26 @@ btTransform ObjectTransform(const Pose& pose, const Vector3& center) {
 }  // namespace
 
 // Adds the engine's layer matrix to Bullet's own test; runs for every pair in every step, so it
-// stays cheap.
+// stays cheap. Trigger pairs against static colliders that did not change skip the narrowphase.
 class PhysicsDispatcher final : public btCollisionDispatcher {
   public:
-    using btCollisionDispatcher::btCollisionDispatcher;
+    explicit PhysicsDispatcher(btCollisionConfiguration* configuration)
+        : btCollisionDispatcher(configuration) {
+        setNearCallback(&NearCallback);
+    }
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         return btCollisionDispatcher::needsCollision(a, b) && LayersAllow(a, b);
     }
+    RestingTriggerPairs& RestingPairs() { return resting_; }
+
+  private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info) {
+        if (!static_cast<PhysicsDispatcher&>(dispatcher).resting_.Resting(pair)) {
+            defaultNearCallback(pair, dispatcher, info);
+        }
+    }
+    RestingTriggerPairs resting_;
 };
 
 // Writes a dynamic body's pose to its transform after each step in which it moved.
@@ -508,6 +522,7 @@ void PhysicsWorld::AddStandalone(Collider& c) {
     c.proxy_ =
         PhysicsProxy{this, &c, c.attached_,
                      c.attached_ != nullptr ? BodyKind::Kinematic : BodyKind::Static, c.isTrigger_};
+    Stamp(c.proxy_);
     c.syncedPosition_ = pose.position;
     c.syncedRotation_ = pose.rotation;
     c.syncedScale_ = pose.scale;
@@ -556,6 +571,7 @@ void PhysicsWorld::ReplaceShape(Collider& c) {
     c.shape_ = std::move(shape);
     c.object_->setWorldTransform(ObjectTransform(pose, c.ShapeCenter()));
     world_->updateSingleAabb(c.object_.get());
+    Stamp(c.proxy_);
     c.syncedPosition_ = pose.position;
     c.syncedRotation_ = pose.rotation;
     c.syncedScale_ = pose.scale;
@@ -565,6 +581,7 @@ void PhysicsWorld::ShapeRefitted(Collider& c) {
     if (c.object_ != nullptr) {
         world_->updateSingleAabb(c.object_.get());
         ForgetContacts(c.object_.get());
+        Stamp(c.proxy_);
     }
 }
 
@@ -646,6 +663,7 @@ void PhysicsWorld::Build(Rigidbody& b) {
     b.body_ = std::make_unique<btRigidBody>(info);
     b.proxy_ = PhysicsProxy{this, b.parts_.empty() ? nullptr : b.parts_.front(), &b,
                             BodyKind::Dynamic, false};
+    Stamp(b.proxy_);
     if (b.parts_.empty()) {
         b.body_->setCollisionFlags(b.body_->getCollisionFlags() |
                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -743,6 +761,7 @@ void PhysicsWorld::PushTransforms() {
         } else {
             object->setWorldTransform(placed);
         }
+        Stamp(c->proxy_);
         // Bullet refreshes the bounds of objects that never sleep (kinematic, triggers) itself.
         if (object->getActivationState() != DISABLE_DEACTIVATION) {
             world_->updateSingleAabb(object);
@@ -760,6 +779,7 @@ void PhysicsWorld::FixedStep() {
     if (dt > 0.0f) {
         const Clock::time_point bulletStart = Clock::now();
         world_->stepSimulation(dt, 1, dt);
+        dispatcher_->RestingPairs().EndStep();
         bulletSeconds = std::chrono::duration<double>(Clock::now() - bulletStart).count();
     }
     CheckBrokenJoints();

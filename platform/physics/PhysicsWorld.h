@@ -108,6 +108,8 @@ class PhysicsWorld final : public SceneSystem {
     const btCollisionObject* ObjectOf(const Collider& collider) const;
 
     void PushTransforms();
+    // Notes that the world placed or reshaped the object (see RestingTriggerPairs).
+    void Stamp(PhysicsProxy& proxy) { proxy.changeStamp = ++changeClock_; }
     void DeliverContacts();
     void DeliverTriggers();
 
@@ -135,6 +137,7 @@ class PhysicsWorld final : public SceneSystem {
     // While objects leave the world their contacts end silently.
     int removing_ = 0;
     std::uint64_t serials_ = 0;
+    std::uint64_t changeClock_ = 0;
     StepTimings lastTimings_;
 };
 
