@@ -79,6 +79,8 @@ class Collider : public Component {
     Vector3 syncedPosition_{0.0f};
     Quaternion syncedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 syncedScale_{1.0f};
+    // The transform's version when the world last compared it with the pose above.
+    std::uint64_t seenVersion_ = 0;
     std::vector<Collider*> ignored_;
     // Trigger volumes: who is inside, as of the last step, in the order of `serial_`.
     std::vector<Collider*> inside_;

@@ -177,6 +177,8 @@ class Rigidbody::BodyMotionState final : public btMotionState {
         t.SetPositionAndRotation(FromBullet(in.getOrigin()), FromBullet(in.getRotation()));
         owner_.writtenPosition_ = t.Position();
         owner_.writtenRotation_ = t.Rotation();
+        // The body's own write is nothing to push back.
+        owner_.seenVersion_ = t.Version();
     }
 
   private:
@@ -715,9 +717,10 @@ void PhysicsWorld::PushTransforms() {
             b->movePosition_.reset();
             b->moveRotation_.reset();
         }
-        if (!t.HasChanged()) {
+        if (t.Version() == b->seenVersion_) {
             continue;
         }
+        b->seenVersion_ = t.Version();
         // Most bodies are roots whose local values are their world ones: no matrix needed.
         if (t.Parent() == nullptr && t.LocalPosition() == b->writtenPosition_ &&
             t.LocalRotation() == b->writtenRotation_ && t.LocalScale() == b->syncedScale_) {
@@ -741,9 +744,10 @@ void PhysicsWorld::PushTransforms() {
     Flush();
     for (Collider* c : standalone_) {
         btCollisionObject* object = c->object_.get();
-        if (object == nullptr || !c->GetTransform().HasChanged()) {
+        if (object == nullptr || c->GetTransform().Version() == c->seenVersion_) {
             continue;
         }
+        c->seenVersion_ = c->GetTransform().Version();
         const Pose pose = WorldPose(c->GetTransform());
         if (pose.position == c->syncedPosition_ && pose.rotation == c->syncedRotation_ &&
             pose.scale == c->syncedScale_) {

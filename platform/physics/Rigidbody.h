@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -103,6 +104,8 @@ class Rigidbody final : public Component {
     Vector3 writtenPosition_{0.0f};
     Quaternion writtenRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 syncedScale_{1.0f};
+    // The transform's version when the world last looked at it or wrote to it.
+    std::uint64_t seenVersion_ = 0;
     bool registered_ = false;
     bool dirty_ = false;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,7 @@ class Collider2D : public Component {
     Vector3 syncedPosition_{0.0f};
     Quaternion syncedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 syncedScale_{1.0f};
+    std::uint64_t seenVersion_ = 0;
     bool registered_ = false;
     bool dirty_ = false;
 };

@@ -313,8 +313,11 @@ void PhysicsWorld2D::PushTransforms() {
         if (b->bodyType_ == RigidbodyType2D::Kinematic) {
             b->body_->SetLinearVelocity(b2Vec2(0, 0));
         }
-        if (t.HasChanged() &&
-            (t.Position() != b->writtenPosition_ || t.Rotation() != b->writtenRotation_)) {
+        if (t.Version() == b->seenVersion_) {
+            continue;
+        }
+        b->seenVersion_ = t.Version();
+        if (t.Position() != b->writtenPosition_ || t.Rotation() != b->writtenRotation_) {
             const Vector3 p = t.Position();
             b->body_->SetTransform(b2Vec2(p.x, p.y), AngleZ(t.Rotation()));
             b->body_->SetAwake(true);
@@ -323,10 +326,11 @@ void PhysicsWorld2D::PushTransforms() {
         }
     }
     for (Collider2D* c : colliders_) {
-        if (c->dirty_ || !c->GetTransform().HasChanged()) {
+        const Transform& t = c->GetTransform();
+        if (c->dirty_ || t.Version() == c->seenVersion_) {
             continue;
         }
-        const Transform& t = c->GetTransform();
+        c->seenVersion_ = t.Version();
         const Vector3 p = t.Position();
         const Quaternion r = t.Rotation();
         const Vector3 s = t.LossyScale();
@@ -359,6 +363,7 @@ void PhysicsWorld2D::PullTransforms() {
             Quat::AngleAxis(glm::degrees(b->body_->GetAngle()), Vec3::Forward));
         b->writtenPosition_ = t.Position();
         b->writtenRotation_ = t.Rotation();
+        b->seenVersion_ = t.Version();
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 
 #include "platform/assets/Fields.h"
@@ -50,6 +51,7 @@ class Rigidbody2D final : public Component {
     std::optional<Vector2> movePosition_;
     Vector3 writtenPosition_{0.0f};
     Quaternion writtenRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint64_t seenVersion_ = 0;
     bool registered_ = false;
     bool dirty_ = false;
 };
