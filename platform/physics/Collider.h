@@ -5,31 +5,18 @@
 
 #include "platform/assets/Fields.h"
 #include "platform/core/Component.h"
+#include "platform/core/WorldMembership.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/PhysicsRecords.h"
 #include "platform/render/Mesh.h"
 
 class btCollisionShape;
-class btCollisionObject;
-class btMotionState;
 class btTriangleIndexVertexArray;
 
 namespace platform {
 
 class PhysicsWorld;
 class Rigidbody;
-
-enum class BodyKind { Static = 0, Kinematic = 1, Dynamic = 2 };
-
-// What a Bullet collision object stands for; its user pointer.
-struct PhysicsProxy {
-    PhysicsWorld* world = nullptr;
-    Collider* collider = nullptr;    // the collider, or a dynamic body's first collider
-    Rigidbody* rigidbody = nullptr;  // the attached body, if any
-    BodyKind kind = BodyKind::Static;
-    bool trigger = false;
-    // Moves on, unique within the world, whenever the world places or reshapes the object.
-    std::uint64_t changeStamp = 0;
-};
 
 // A shape on an object. Without a rigid body on it or an ancestor it is static and follows its
 // transform; under a kinematic body it is a kinematic object of its own; the solid colliders of
@@ -50,45 +37,22 @@ class Collider : public Component {
     void OnDisable() override;
     void OnDestroy() override;
 
-  protected:
-    // The shape at unit scale, centred on the collider's own origin (the centre offset is
-    // applied by the caller).
+    // The shape at unit scale, centred on the collider's own origin (the world applies the
+    // centre offset and the scale).
     virtual std::unique_ptr<btCollisionShape> CreateShape() = 0;
     virtual Vector3 ShapeCenter() const { return Vector3(0.0f); }
+    // The world's record of this collider while it is in one.
+    ColliderHandle WorldHandle() const;
+
+  protected:
     // Asks the world to build the shape again before the next step.
     void ShapeChanged();
-    PhysicsWorld* World() const { return world_; }
-    btCollisionShape* Shape() const { return shape_.get(); }
-    bool RebuildPending() const { return dirty_; }
+    PhysicsWorld* World() const { return membership_.GetWorld(); }
 
     bool isTrigger_ = false;
 
   private:
-    friend class PhysicsWorld;
-    friend struct PhysicsAccess;
-    friend class Rigidbody;
-
-    PhysicsWorld* world_ = nullptr;
-    std::unique_ptr<btCollisionShape> shape_;
-    // Set for colliders that are collision objects of their own (static, kinematic, trigger).
-    std::unique_ptr<btCollisionObject> object_;
-    std::unique_ptr<btMotionState> motion_;
-    PhysicsProxy proxy_;
-    Rigidbody* attached_ = nullptr;
-    // Pose last given to Bullet, to tell whether the transform moved.
-    Vector3 syncedPosition_{0.0f};
-    Quaternion syncedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    Vector3 syncedScale_{1.0f};
-    // The transform's version when the world last compared it with the pose above.
-    std::uint64_t seenVersion_ = 0;
-    std::vector<Collider*> ignored_;
-    // Trigger volumes: who is inside, as of the last step, in the order of `serial_`.
-    std::vector<Collider*> inside_;
-    // Order of registration in the world: triggers report who is inside in this order, the
-    // same in every run (an order of addresses would not be).
-    std::uint64_t serial_ = 0;
-    bool registered_ = false;
-    bool dirty_ = false;
+    WorldMembership<PhysicsWorld, ColliderRecord> membership_;
 };
 
 class BoxCollider final : public Collider {
@@ -104,7 +68,6 @@ class BoxCollider final : public Collider {
             .Field("_center", &BoxCollider::center_);
     }
 
-  protected:
     std::unique_ptr<btCollisionShape> CreateShape() override;
     Vector3 ShapeCenter() const override { return center_; }
 
@@ -126,7 +89,6 @@ class SphereCollider final : public Collider {
             .Field("_center", &SphereCollider::center_);
     }
 
-  protected:
     std::unique_ptr<btCollisionShape> CreateShape() override;
     Vector3 ShapeCenter() const override { return center_; }
 
@@ -155,7 +117,6 @@ class CapsuleCollider final : public Collider {
             .Field("_center", &CapsuleCollider::center_);
     }
 
-  protected:
     std::unique_ptr<btCollisionShape> CreateShape() override;
     Vector3 ShapeCenter() const override { return center_; }
 
@@ -180,7 +141,6 @@ class MeshCollider final : public Collider {
 
     static void Describe(Fields<MeshCollider>& f) { f.Inherit<Collider>(); }
 
-  protected:
     std::unique_ptr<btCollisionShape> CreateShape() override;
 
   private:

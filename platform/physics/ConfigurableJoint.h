@@ -1,12 +1,12 @@
 #pragma once
-#include <memory>
-
 #include "platform/assets/Fields.h"
 #include "platform/assets/RefCodec.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/WorldMembership.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsRecords.h"
 
 class btGeneric6DofSpring2Constraint;
 
@@ -71,7 +71,7 @@ class ConfigurableJoint final : public Component {
     // Raised with the strength that was exceeded; the joint is then destroyed.
     Event<float> OnBreak;
 
-    bool IsBuilt() const { return constraint_ != nullptr; }
+    bool IsBuilt() const;
 
     static void Describe(Fields<ConfigurableJoint>& f) {
         f.Field("_connectedBody", &ConfigurableJoint::connectedBody_)
@@ -101,10 +101,14 @@ class ConfigurableJoint final : public Component {
     void OnDisable() override;
     void OnDestroy() override;
 
-  private:
-    friend class PhysicsWorld;
-    void Changed();
+    // Gives the built constraint its motions, limits, drives and strengths; the world calls it
+    // after building.
     void ApplySettings();
+    // The world's record of this joint while it is in one.
+    JointHandle WorldHandle() const;
+
+  private:
+    void Changed();
 
     Ref<Rigidbody> connectedBody_;
     Vector3 anchor_{0.0f};
@@ -128,12 +132,7 @@ class ConfigurableJoint final : public Component {
     float breakForce_ = kInfinity;
     float breakTorque_ = kInfinity;
 
-    PhysicsWorld* world_ = nullptr;
-    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint_;
-    Rigidbody* builtBody_ = nullptr;
-    Rigidbody* builtConnected_ = nullptr;
-    bool registered_ = false;
-    bool dirty_ = false;
+    WorldMembership<PhysicsWorld, JointRecord> membership_;
 };
 
 }  // namespace platform

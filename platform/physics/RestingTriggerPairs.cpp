@@ -2,7 +2,7 @@
 
 #include <btBulletCollisionCommon.h>
 
-#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsRecords.h"
 
 namespace platform {
 namespace {

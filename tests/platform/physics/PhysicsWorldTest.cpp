@@ -196,6 +196,46 @@ TEST_F(PhysicsScene, DestroyedAndDisabledObjectsLeaveNoBodies) {
     EXPECT_EQ(world.CollisionObjectCount(), baseline);
 }
 
+TEST_F(PhysicsScene, HandlesKeptPastTheirRecordReadAsAbsent) {
+    GameObject* ground = Box("Ground", {0, -0.5f, 0}, {20, 1, 20}, false);
+    GameObject* box = Box("Box", {0, 2, 0}, {1, 1, 1}, true);
+    Tick();
+    PhysicsWorld& world = PhysicsWorld::Of(scene);
+    auto* collider = box->GetComponent<BoxCollider>();
+    auto* body = box->GetComponent<Rigidbody>();
+    const ColliderHandle colliderHandle = collider->WorldHandle();
+    const BodyHandle bodyHandle = body->WorldHandle();
+    ASSERT_TRUE(world.Has(colliderHandle));
+    ASSERT_TRUE(world.Has(bodyHandle));
+    EXPECT_EQ(world.AttachedBody(colliderHandle), body);
+
+    // Leaving the world ends the record; coming back makes a new one.
+    box->SetActive(false);
+    EXPECT_FALSE(collider->WorldHandle());
+    EXPECT_FALSE(world.Has(colliderHandle));
+    EXPECT_EQ(collider->AttachedRigidbody(), nullptr);
+    EXPECT_EQ(body->Velocity(), Vector3(0.0f));
+    // A ground that joins meanwhile may take the freed slot; the old handles still name nothing.
+    Box("Other", {5, 0.5f, 5}, {1, 1, 1}, true);
+    EXPECT_FALSE(world.Has(colliderHandle));
+    EXPECT_FALSE(world.Has(bodyHandle));
+    EXPECT_EQ(world.AttachedBody(colliderHandle), nullptr);
+    EXPECT_EQ(world.RefittableShape(colliderHandle), nullptr);
+    EXPECT_EQ(world.BulletBody(bodyHandle), nullptr);
+    world.ShapeRefitted(colliderHandle);
+    world.Rebuild(colliderHandle);
+    world.Move(bodyHandle, Vector3(1.0f), std::nullopt);
+    world.Leave(colliderHandle);
+
+    box->SetActive(true);
+    EXPECT_TRUE(world.Has(collider->WorldHandle()));
+    EXPECT_NE(collider->WorldHandle(), colliderHandle);
+    EXPECT_EQ(collider->AttachedRigidbody(), body);
+    Tick(100);
+    EXPECT_NEAR(box->GetTransform().Position().y, 0.5f, 0.05f);
+    EXPECT_TRUE(world.Has(ground->GetComponent<Collider>()->WorldHandle()));
+}
+
 TEST_F(PhysicsScene, ObjectDestroyedInsideACallbackIsSafe) {
     Box("Ground", {0, -0.5f, 0}, {20, 1, 20}, false);
     struct DestroyOnTouch final : Component {
