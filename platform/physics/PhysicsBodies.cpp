@@ -4,6 +4,7 @@
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
+#include "platform/physics/IndexedPairCache.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -117,9 +118,13 @@ void PhysicsWorld::AddStandalone(ColliderRecord& c) {
     c.shape = collider.CreateShape();
     c.shape->setLocalScaling(ToBullet(glm::abs(pose.scale)));
     const btTransform start = ObjectTransform(pose, collider.ShapeCenter());
-    c.proxy = PhysicsProxy{this, &c, c.attached,
+    c.proxy = PhysicsProxy{this,
+                           &c,
+                           c.attached,
                            c.attached != nullptr ? BodyKind::Kinematic : BodyKind::Static,
-                           collider.IsTrigger()};
+                           collider.IsTrigger(),
+                           0,
+                           {}};
     Stamp(c.proxy);
     c.syncedPosition = pose.position;
     c.syncedRotation = pose.rotation;
@@ -193,14 +198,10 @@ void PhysicsWorld::ForgetContacts(const btCollisionObject* object) {
     if (proxy == nullptr) {
         return;
     }
-    btBroadphasePairArray& pairs = world_->getPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        btBroadphasePair& pair = pairs[i];
-        if (pair.m_pProxy0 != proxy && pair.m_pProxy1 != proxy) {
-            continue;
+    if (const auto* partners = IndexedPairCache::Partners(proxy)) {
+        for (btBroadphaseProxy* other : *partners) {
+            static_cast<btCollisionObject*>(other->m_clientObject)->activate(true);
         }
-        btBroadphaseProxy* other = pair.m_pProxy0 == proxy ? pair.m_pProxy1 : pair.m_pProxy0;
-        static_cast<btCollisionObject*>(other->m_clientObject)->activate(true);
     }
     world_->getPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
 }
@@ -264,8 +265,8 @@ void PhysicsWorld::Build(BodyRecord& b) {
     b.motion = std::make_unique<BodyMotionState>(b);
     btRigidBody::btRigidBodyConstructionInfo info(rigidbody.Mass(), b.motion.get(), shape, inertia);
     b.body = std::make_unique<btRigidBody>(info);
-    b.proxy = PhysicsProxy{this, b.parts.empty() ? nullptr : b.parts.front(), &b, BodyKind::Dynamic,
-                           false};
+    b.proxy = PhysicsProxy{
+        this, b.parts.empty() ? nullptr : b.parts.front(), &b, BodyKind::Dynamic, false, 0, {}};
     Stamp(b.proxy);
     if (b.parts.empty()) {
         b.body->setCollisionFlags(b.body->getCollisionFlags() |

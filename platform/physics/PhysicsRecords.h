@@ -10,6 +10,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
 
+class btBroadphaseProxy;
 class btCollisionShape;
 class btCollisionObject;
 class btCompoundShape;
@@ -40,6 +41,8 @@ struct PhysicsProxy {
     bool trigger = false;
     // Moves on, unique within the world, whenever the world places or reshapes the object.
     std::uint64_t changeStamp = 0;
+    // The broadphase proxies paired with the object (see IndexedPairCache).
+    std::vector<btBroadphaseProxy*> partners;
 };
 
 // A collider in a trigger, as of the last step.

@@ -8,6 +8,7 @@
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
 #include "platform/core/Time.h"
+#include "platform/physics/IndexedPairCache.h"
 #include "platform/physics/PhysicsInternal.h"
 
 namespace platform {
@@ -39,7 +40,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
     : scene_(scene),
       configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<PhysicsDispatcher>(configuration_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      pairCache_(std::make_unique<IndexedPairCache>()),
+      broadphase_(std::make_unique<btDbvtBroadphase>(pairCache_.get())),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), configuration_.get())),

@@ -153,6 +153,8 @@ class PhysicsWorld final : public SceneSystem {
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<class PhysicsDispatcher> dispatcher_;
+    // Outlives the broadphase, which uses it.
+    std::unique_ptr<class IndexedPairCache> pairCache_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
