@@ -26,9 +26,9 @@ bool AnyCollider(const PhysicsProxy& proxy, F&& f) {
 }
 
 bool Listed(const ColliderRecord& a, const ColliderRecord& b) {
-    const auto& list = a.ignored.size() <= b.ignored.size() ? a.ignored : b.ignored;
-    const ColliderRecord* other = a.ignored.size() <= b.ignored.size() ? &b : &a;
-    return std::find(list.begin(), list.end(), other) != list.end();
+    const bool aSmaller = a.ignored.size() <= b.ignored.size();
+    const auto& set = aSmaller ? a.ignored : b.ignored;
+    return set.contains(aSmaller ? &b : &a);
 }
 
 bool Ignored(const PhysicsProxy& a, const PhysicsProxy& b) {
@@ -280,11 +280,11 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     Flush();
     const bool was = Listed(*ra, *rb);
     if (ignore && !was) {
-        ra->ignored.push_back(rb);
-        rb->ignored.push_back(ra);
+        ra->ignored.insert(rb);
+        rb->ignored.insert(ra);
     } else if (!ignore && was) {
-        std::erase(ra->ignored, rb);
-        std::erase(rb->ignored, ra);
+        ra->ignored.erase(rb);
+        rb->ignored.erase(ra);
     }
     const btCollisionObject* oa = ObjectOf(*ra);
     const btCollisionObject* ob = ObjectOf(*rb);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/SlotMap.h"
@@ -72,7 +73,8 @@ struct ColliderRecord {
     Vector3 syncedScale{1.0f};
     // The transform's version when the world last compared it with the pose above.
     std::uint64_t seenVersion = 0;
-    std::vector<ColliderRecord*> ignored;
+    // Ignore pairs; a set, since a ground may be ignored by every block.
+    std::unordered_set<const ColliderRecord*> ignored;
     // Triggers: who is inside, in the order of their serials.
     std::vector<Inside> inside;
     // Marks of the world's ordered lists (see SlotOrder).

@@ -113,8 +113,8 @@ void PhysicsWorld::Leave(ColliderHandle handle) {
         return;
     }
     RemoveFromBullet(*c);
-    for (ColliderRecord* other : c->ignored) {
-        std::erase(other->ignored, c);
+    for (const ColliderRecord* other : c->ignored) {
+        const_cast<ColliderRecord*>(other)->ignored.erase(c);
     }
     Attach(*c, nullptr);
     // Triggers holding this collider see its handle go stale and drop it without an exit.
