@@ -276,6 +276,7 @@ void PhysicsWorld::Build(BodyRecord& b) {
     world_->addRigidBody(b.body.get());
     b.body->setLinearVelocity(velocity);
     b.body->setAngularVelocity(angular);
+    b.body->setSleepingThresholds(sleep_.linearThreshold, sleep_.angularThreshold);
     b.writtenPosition = pose.position;
     b.writtenRotation = pose.rotation;
     b.syncedScale = pose.scale;

@@ -75,6 +75,15 @@ void PhysicsWorld::SetGravity(const Vector3& gravity) {
     bodyOrder_.ForEach(bodies_, [](BodyRecord& b) { b.owner->ApplySettings(); });
 }
 
+void PhysicsWorld::SetSleep(const SleepSettings& sleep) {
+    sleep_ = sleep;
+    bodyOrder_.ForEach(bodies_, [&sleep](BodyRecord& b) {
+        if (b.body != nullptr) {
+            b.body->setSleepingThresholds(sleep.linearThreshold, sleep.angularThreshold);
+        }
+    });
+}
+
 int PhysicsWorld::CollisionObjectCount() const {
     return world_->getNumCollisionObjects();
 }
@@ -320,6 +329,8 @@ void PhysicsWorld::FixedStep() {
     double bulletSeconds = 0.0;
     if (dt > 0.0f) {
         const Clock::time_point bulletStart = Clock::now();
+        // Bullet keeps the deactivation time process-wide; each world sets its own.
+        gDeactivationTime = sleep_.deactivationTime;
         world_->stepSimulation(dt, 1, dt);
         dispatcher_->RestingPairs().EndStep();
         bulletSeconds = std::chrono::duration<double>(Clock::now() - bulletStart).count();

@@ -13,6 +13,7 @@
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SleepSettings.h"
 
 class btDefaultCollisionConfiguration;
 class btBroadphaseInterface;
@@ -48,6 +49,9 @@ class PhysicsWorld final : public SceneSystem {
 
     Vector3 Gravity() const;
     void SetGravity(const Vector3& gravity);
+    // Applies to every dynamic body, those built later too.
+    const SleepSettings& Sleep() const { return sleep_; }
+    void SetSleep(const SleepSettings& sleep);
 
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                  float maxDistance, unsigned layerMask, bool hitTriggers);
@@ -180,6 +184,7 @@ class PhysicsWorld final : public SceneSystem {
     int removing_ = 0;
     std::uint64_t serials_ = 0;
     std::uint64_t changeClock_ = 0;
+    SleepSettings sleep_;
     StepTimings lastTimings_;
 };
 

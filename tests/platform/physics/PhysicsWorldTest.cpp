@@ -310,6 +310,48 @@ TEST_F(PhysicsScene, ASleepingBodyFallsWhenTheMeshUnderItIsCutAway) {
     }
 }
 
+TEST_F(PhysicsScene, SleepSettingsDecideWhenARestingBodySleeps) {
+    // Ticks from the drop until the box sleeps, for the settings given before or after it joins.
+    auto ticksToSleep = [this](const SleepSettings& sleep, bool before) {
+        PhysicsWorld& world = PhysicsWorld::Of(scene);
+        if (before) {
+            world.SetSleep(sleep);
+        }
+        GameObject* ground = Box("Ground", {0, -0.5f, 0}, {20, 1, 20}, false);
+        GameObject* box = Box("Box", {0, 0.6f, 0}, {1, 1, 1}, true);
+        Tick();
+        if (!before) {
+            world.SetSleep(sleep);
+        }
+        int ticks = 1;
+        while (!box->GetComponent<Rigidbody>()->IsSleeping() && ticks < 1000) {
+            Tick();
+            ++ticks;
+        }
+        scene.DestroyImmediate(ground);
+        scene.DestroyImmediate(box);
+        world.SetSleep(SleepSettings{});
+        return ticks;
+    };
+    const float dt = Time::FixedDeltaTime();
+    const int bullets = ticksToSleep(SleepSettings{}, true);
+    // Bullet's own: two seconds below the thresholds.
+    EXPECT_GT(bullets, static_cast<int>(2.0f / dt));
+    EXPECT_LT(bullets, static_cast<int>(3.0f / dt));
+    SleepSettings sooner;
+    sooner.deactivationTime = 0.5f;
+    for (const bool before : {true, false}) {
+        const int ticks = ticksToSleep(sooner, before);
+        EXPECT_GT(ticks, static_cast<int>(0.5f / dt)) << before;
+        EXPECT_LT(ticks, bullets - static_cast<int>(1.0f / dt)) << before;
+    }
+    // Thresholds below any speed keep it awake.
+    SleepSettings never;
+    never.linearThreshold = 0.0f;
+    never.angularThreshold = 0.0f;
+    EXPECT_EQ(ticksToSleep(never, false), 1000);
+}
+
 TEST_F(PhysicsScene, RaycastFindsNearestColliderOnMaskedLayers) {
     Box("Near", {0, 0, 5}, {1, 1, 1}, false, "Obstacles");
     Box("Far", {0, 0, 10}, {1, 1, 1}, false, "Ground");
