@@ -3,7 +3,7 @@
 // is erased the handle reads as absent, even after the slot holds another, so a handle kept
 // anywhere can never reach the wrong record. Records never move while they live.
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -32,10 +32,12 @@ class SlotMap {
             index = free_.back();
             free_.pop_back();
         } else {
-            index = static_cast<std::uint32_t>(slots_.size());
-            slots_.emplace_back();
+            index = count_++;
+            if ((index & kChunkMask) == 0) {
+                chunks_.push_back(std::make_unique<Slot[]>(kChunkSize));
+            }
         }
-        Slot& slot = slots_[index];
+        Slot& slot = At(index);
         slot.value.emplace(std::forward<Args>(args)...);
         ++size_;
         return Handle{index, slot.generation};
@@ -46,7 +48,7 @@ class SlotMap {
         if (Get(handle) == nullptr) {
             return false;
         }
-        Slot& slot = slots_[handle.index];
+        Slot& slot = At(handle.index);
         slot.value.reset();
         // Zero is never a live generation.
         slot.generation = slot.generation == UINT32_MAX ? 1 : slot.generation + 1;
@@ -56,10 +58,10 @@ class SlotMap {
     }
 
     T* Get(Handle handle) {
-        if (handle.index >= slots_.size()) {
+        if (handle.index >= count_) {
             return nullptr;
         }
-        Slot& slot = slots_[handle.index];
+        Slot& slot = At(handle.index);
         return slot.generation == handle.generation && slot.value ? &*slot.value : nullptr;
     }
     const T* Get(Handle handle) const { return const_cast<SlotMap*>(this)->Get(handle); }
@@ -69,8 +71,8 @@ class SlotMap {
     // Every live record, in slot order (not the order of insertion).
     template <class F>
     void ForEach(F&& f) {
-        for (Slot& slot : slots_) {
-            if (slot.value) {
+        for (std::uint32_t i = 0; i < count_; ++i) {
+            if (Slot& slot = At(i); slot.value) {
                 f(*slot.value);
             }
         }
@@ -81,8 +83,14 @@ class SlotMap {
         std::optional<T> value;
         std::uint32_t generation = 1;
     };
-    // A deque keeps records in place as it grows.
-    std::deque<Slot> slots_;
+    // Fixed chunks keep records in place as the map grows.
+    static constexpr std::uint32_t kChunkBits = 8;
+    static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
+    static constexpr std::uint32_t kChunkMask = kChunkSize - 1;
+    Slot& At(std::uint32_t index) { return chunks_[index >> kChunkBits][index & kChunkMask]; }
+
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    std::uint32_t count_ = 0;
     std::vector<std::uint32_t> free_;
     size_t size_ = 0;
 };

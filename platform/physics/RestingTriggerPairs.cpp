@@ -22,6 +22,14 @@ bool TriggerAgainstStatic(const PhysicsProxy& a, const PhysicsProxy& b) {
 }  // namespace
 
 bool RestingTriggerPairs::Resting(const btBroadphasePair& pair) {
+    // Most pairs are no trigger against a static collider; the broadphase groups tell at once.
+    const int groups =
+        pair.m_pProxy0->m_collisionFilterGroup | pair.m_pProxy1->m_collisionFilterGroup;
+    constexpr int kTriggerAndStatic =
+        btBroadphaseProxy::SensorTrigger | btBroadphaseProxy::StaticFilter;
+    if ((groups & kTriggerAndStatic) != kTriggerAndStatic) {
+        return false;
+    }
     const PhysicsProxy* a = ProxyOf(pair.m_pProxy0);
     const PhysicsProxy* b = ProxyOf(pair.m_pProxy1);
     if (a == nullptr || b == nullptr || !TriggerAgainstStatic(*a, *b)) {
