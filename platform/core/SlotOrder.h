@@ -29,7 +29,6 @@ class SlotOrder {
             ++gaps_;
         }
     }
-    static bool Contains(const T& record) { return record.*Mark != 0; }
 
     // Calls f for every member in order; members added meanwhile are visited too.
     template <class F>

@@ -79,10 +79,13 @@ TEST(SlotOrder, PassesKeepTheOrderOfAddingAcrossRemovals) {
     EXPECT_EQ(names(), "cea");
     order.Add(f, *slots.Get(f));
     EXPECT_EQ(names(), "ceaf");
-    // Compacting keeps the order.
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(names(), "ceaf");
-    }
+    // Once the gaps outnumber the members the list is closed up, order kept.
+    order.Remove(*slots.Get(handles[2]));
+    order.Remove(*slots.Get(handles[4]));
+    EXPECT_EQ(names(), "af");
+    order.Add(handles[2], *slots.Get(handles[2]));
+    EXPECT_EQ(names(), "afc");
+    EXPECT_EQ(names(), "afc");
 }
 
 }  // namespace
