@@ -11,6 +11,7 @@
 
 #include "app/ComponentTypes.h"
 #include "app/LevelTally.h"
+#include "app/PhysicsSettings.h"
 #include "game/bot/BotPlayer.h"
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
@@ -145,6 +146,7 @@ int RunGame(const Options& options) {
             KeyValueStore::SetCurrent(nullptr);
             return FailLine(error, 66);
         }
+        ApplyPhysicsSettings(scene);
         // Without a window nobody sees a frame, so none is drawn; the null backends would only
         // count what a GPU would do.
         scene.SetRenderStageEnabled(window.IsOpen());

@@ -13,8 +13,9 @@
 namespace platform {
 
 void Transform::MarkDirty() {
-    worldDirty_ = true;
+    stale_ = kAll;
     hasChanged_ = true;
+    ++version_;
     for (Transform* child : children_) {
         child->MarkDirty();
     }
@@ -40,11 +41,11 @@ void Transform::SetLocalEulerAngles(const Vector3& degrees) {
 }
 
 const Matrix4x4& Transform::LocalToWorldMatrix() const {
-    if (worldDirty_) {
+    if ((stale_ & kMatrix) != 0) {
         Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) *
                           glm::mat4_cast(localRotation_) * glm::scale(Matrix4x4(1.0f), localScale_);
         localToWorld_ = parent_ != nullptr ? parent_->LocalToWorldMatrix() * local : local;
-        worldDirty_ = false;
+        stale_ &= ~kMatrix;
     }
     return localToWorld_;
 }
@@ -56,14 +57,22 @@ Vector3 Transform::Position() const {
     return Vector3(LocalToWorldMatrix()[3]);
 }
 Quaternion Transform::Rotation() const {
-    return parent_ != nullptr ? glm::normalize(parent_->Rotation() * localRotation_)
-                              : localRotation_;
+    if ((stale_ & kRotation) != 0) {
+        worldRotation_ = parent_ != nullptr ? glm::normalize(parent_->Rotation() * localRotation_)
+                                            : localRotation_;
+        stale_ &= ~kRotation;
+    }
+    return worldRotation_;
 }
 Vector3 Transform::EulerAngles() const {
     return Quat::EulerAngles(Rotation());
 }
 Vector3 Transform::LossyScale() const {
-    return parent_ != nullptr ? parent_->LossyScale() * localScale_ : localScale_;
+    if ((stale_ & kScale) != 0) {
+        lossyScale_ = parent_ != nullptr ? parent_->LossyScale() * localScale_ : localScale_;
+        stale_ &= ~kScale;
+    }
+    return lossyScale_;
 }
 
 void Transform::SetPosition(const Vector3& position) {

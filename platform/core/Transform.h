@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -8,9 +9,10 @@
 
 namespace platform {
 
-// Position, rotation and scale relative to the parent, with ordered children. World matrices
-// are cached and rebuilt on demand; HasChanged is raised by every change of this transform or
-// of an ancestor and lowered only by its reader.
+// Position, rotation and scale relative to the parent, with ordered children. The world pose
+// (matrix, rotation, scale) is cached and rebuilt on demand after a change of this transform or
+// of an ancestor. HasChanged is raised by every such change and lowered only by its reader;
+// Version counts them, for readers that keep the value they last saw instead of clearing a flag.
 class Transform final : public Component {
   public:
     const Vector3& LocalPosition() const { return localPosition_; }
@@ -60,6 +62,9 @@ class Transform final : public Component {
 
     bool HasChanged() const { return hasChanged_; }
     void SetHasChanged(bool changed) { hasChanged_ = changed; }
+    // Moves on with every change of the world pose (own local values, an ancestor's, a new
+    // parent); never zero, so a reader may start from zero as "not seen yet".
+    std::uint64_t Version() const { return version_; }
 
   private:
     friend class GameObject;
@@ -72,9 +77,14 @@ class Transform final : public Component {
     Vector3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // The cached world pose; each part is rebuilt on its first read after a change.
+    enum Stale : std::uint8_t { kMatrix = 1, kRotation = 2, kScale = 4, kAll = 7 };
     mutable Matrix4x4 localToWorld_{1.0f};
-    mutable bool worldDirty_ = true;
+    mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vector3 lossyScale_{1.0f};
+    mutable std::uint8_t stale_ = kAll;
     bool hasChanged_ = true;
+    std::uint64_t version_ = 1;
 };
 
 }  // namespace platform

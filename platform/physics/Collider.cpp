@@ -44,54 +44,41 @@ void MeshCollider::Describe(Fields<MeshCollider>& f) {
 Collider::Collider() = default;
 
 Collider::~Collider() {
-    if (world_ != nullptr && registered_) {
-        world_->Unregister(*this);
-    }
+    membership_.Leave();
 }
 
 void Collider::SetIsTrigger(bool trigger) {
     if (trigger != isTrigger_) {
         isTrigger_ = trigger;
-        if (world_ != nullptr && registered_) {
-            // A trigger is always an object of its own, a solid collider may be part of a body.
-            world_->MarkDirty(*this);
-            if (attached_ != nullptr) {
-                world_->MarkDirty(*attached_);
-            }
-        }
+        // A trigger is always an object of its own, a solid collider may be part of a body.
+        ShapeChanged();
     }
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {
-    if (world_ != nullptr && registered_) {
-        world_->Flush();
-    }
-    return attached_;
+    return membership_.Joined() ? membership_.GetWorld()->AttachedBody(membership_.GetHandle())
+                                : nullptr;
+}
+
+ColliderHandle Collider::WorldHandle() const {
+    return membership_.GetHandle();
 }
 
 void Collider::OnEnable() {
-    world_ = &PhysicsWorld::Of(GetScene());
-    world_->Register(*this);
+    membership_.Join(*this);
 }
 
 void Collider::OnDisable() {
-    if (world_ != nullptr) {
-        world_->Unregister(*this);
-    }
+    membership_.Leave();
 }
 
 void Collider::OnDestroy() {
-    if (world_ != nullptr) {
-        world_->Unregister(*this);
-    }
+    membership_.Leave();
 }
 
 void Collider::ShapeChanged() {
-    if (world_ != nullptr && registered_) {
-        world_->MarkDirty(*this);
-        if (attached_ != nullptr) {
-            world_->MarkDirty(*attached_);
-        }
+    if (membership_.Joined()) {
+        membership_.GetWorld()->Rebuild(membership_.GetHandle());
     }
 }
 
@@ -202,9 +189,13 @@ void MeshCollider::SetSharedMesh(std::shared_ptr<const Mesh> mesh) {
 }
 
 bool MeshCollider::TryRefit() {
-    auto* bvh = dynamic_cast<btBvhTriangleMeshShape*>(Shape());
-    if (bvh == nullptr || mesh_ == nullptr || World() == nullptr || RebuildPending() ||
-        mesh_->Vertices().size() * 3 != vertexData_.size() ||
+    PhysicsWorld* world = World();
+    const ColliderHandle handle = WorldHandle();
+    if (world == nullptr || !handle || mesh_ == nullptr) {
+        return false;
+    }
+    auto* bvh = dynamic_cast<btBvhTriangleMeshShape*>(world->RefittableShape(handle));
+    if (bvh == nullptr || mesh_->Vertices().size() * 3 != vertexData_.size() ||
         IndexCount(*mesh_) != indexData_.size()) {
         return false;
     }
@@ -239,7 +230,7 @@ bool MeshCollider::TryRefit() {
         builtLow_ = low - Vector3(kQuantisationSlack);
         builtHigh_ = high + Vector3(kQuantisationSlack);
     }
-    World()->ShapeRefitted(*this);
+    world->ShapeRefitted(handle);
     return true;
 }
 

@@ -5,29 +5,18 @@
 
 #include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
+#include "platform/core/WorldMembership.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics/PhysicsRecords.h"
 #include "platform/render/Mesh.h"
 
 class btCollisionShape;
-class btCollisionObject;
-class btMotionState;
 class btTriangleIndexVertexArray;
 
 namespace platform {
 
 class PhysicsWorld;
 class Rigidbody;
-
-enum class BodyKind { Static = 0, Kinematic = 1, Dynamic = 2 };
-
-// What a Bullet collision object stands for; its user pointer.
-struct PhysicsProxy {
-    PhysicsWorld* world = nullptr;
-    Collider* collider = nullptr;    // the collider, or a dynamic body's first collider
-    Rigidbody* rigidbody = nullptr;  // the attached body, if any
-    BodyKind kind = BodyKind::Static;
-    bool trigger = false;
-};
 
 // A shape on an object. Without a rigid body on it or an ancestor it is static and follows its
 // transform; under a kinematic body it is a kinematic object of its own; the solid colliders of
@@ -48,40 +37,22 @@ class Collider : public Component {
     void OnDisable() override;
     void OnDestroy() override;
 
-  protected:
-    // The shape at unit scale, centred on the collider's own origin (the centre offset is
-    // applied by the caller).
+    // The shape at unit scale, centred on the collider's own origin (the world applies the
+    // centre offset and the scale).
     virtual std::unique_ptr<btCollisionShape> CreateShape() = 0;
     virtual Vector3 ShapeCenter() const { return Vector3(0.0f); }
+    // The world's record of this collider while it is in one.
+    ColliderHandle WorldHandle() const;
+
+  protected:
     // Asks the world to build the shape again before the next step.
     void ShapeChanged();
-    PhysicsWorld* World() const { return world_; }
-    btCollisionShape* Shape() const { return shape_.get(); }
-    bool RebuildPending() const { return dirty_; }
+    PhysicsWorld* World() const { return membership_.GetWorld(); }
 
     bool isTrigger_ = false;
 
   private:
-    friend class PhysicsWorld;
-    friend struct PhysicsAccess;
-    friend class Rigidbody;
-
-    PhysicsWorld* world_ = nullptr;
-    std::unique_ptr<btCollisionShape> shape_;
-    // Set for colliders that are collision objects of their own (static, kinematic, trigger).
-    std::unique_ptr<btCollisionObject> object_;
-    std::unique_ptr<btMotionState> motion_;
-    PhysicsProxy proxy_;
-    Rigidbody* attached_ = nullptr;
-    // Pose last given to Bullet, to tell whether the transform moved.
-    Vector3 syncedPosition_{0.0f};
-    Quaternion syncedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    Vector3 syncedScale_{1.0f};
-    std::vector<Collider*> ignored_;
-    // Trigger volumes: who is inside, as of the last step.
-    std::vector<Collider*> inside_;
-    bool registered_ = false;
-    bool dirty_ = false;
+    WorldMembership<PhysicsWorld, ColliderRecord> membership_;
 };
 
 class BoxCollider final : public Collider {
@@ -93,7 +64,6 @@ class BoxCollider final : public Collider {
 
     static void Describe(Fields<BoxCollider>& f);
 
-  protected:
     std::unique_ptr<btCollisionShape> CreateShape() override;
     Vector3 ShapeCenter() const override { return center_; }
 
@@ -111,7 +81,6 @@ class SphereCollider final : public Collider {
 
     static void Describe(Fields<SphereCollider>& f);
 
-  protected:
     std::unique_ptr<btCollisionShape> CreateShape() override;
     Vector3 ShapeCenter() const override { return center_; }
 
@@ -134,7 +103,6 @@ class CapsuleCollider final : public Collider {
 
     static void Describe(Fields<CapsuleCollider>& f);
 
-  protected:
     std::unique_ptr<btCollisionShape> CreateShape() override;
     Vector3 ShapeCenter() const override { return center_; }
 
@@ -159,7 +127,6 @@ class MeshCollider final : public Collider {
 
     static void Describe(Fields<MeshCollider>& f);
 
-  protected:
     std::unique_ptr<btCollisionShape> CreateShape() override;
 
   private:

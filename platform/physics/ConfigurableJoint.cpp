@@ -47,28 +47,32 @@ void ConfigurableJoint::Describe(Fields<ConfigurableJoint>& f) {
 ConfigurableJoint::ConfigurableJoint() = default;
 
 ConfigurableJoint::~ConfigurableJoint() {
-    if (world_ != nullptr && registered_) {
-        world_->Unregister(*this);
-    }
+    membership_.Leave();
+}
+
+JointHandle ConfigurableJoint::WorldHandle() const {
+    return membership_.GetHandle();
 }
 
 void ConfigurableJoint::OnEnable() {
-    world_ = &PhysicsWorld::Of(GetScene());
-    world_->Register(*this);
+    membership_.Join(*this);
 }
 void ConfigurableJoint::OnDisable() {
-    if (world_ != nullptr) {
-        world_->Unregister(*this);
-    }
+    membership_.Leave();
 }
 void ConfigurableJoint::OnDestroy() {
-    OnDisable();
+    membership_.Leave();
 }
 
 void ConfigurableJoint::Changed() {
-    if (world_ != nullptr && registered_) {
-        world_->MarkDirty(*this);
+    if (membership_.Joined()) {
+        membership_.GetWorld()->Rebuild(membership_.GetHandle());
     }
+}
+
+bool ConfigurableJoint::IsBuilt() const {
+    return membership_.Joined() &&
+           membership_.GetWorld()->Constraint(membership_.GetHandle()) != nullptr;
 }
 
 void ConfigurableJoint::SetConnectedBody(Rigidbody* body) {
@@ -147,7 +151,9 @@ void ConfigurableJoint::SetBreakTorque(float torque) {
 }
 
 void ConfigurableJoint::ApplySettings() {
-    btGeneric6DofSpring2Constraint* c = constraint_.get();
+    btGeneric6DofSpring2Constraint* c =
+        membership_.Joined() ? membership_.GetWorld()->Constraint(membership_.GetHandle())
+                             : nullptr;
     if (c == nullptr) {
         return;
     }

@@ -4,8 +4,10 @@
 #include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/WorldMembership.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsRecords.h"
 
 class btGeneric6DofSpring2Constraint;
 
@@ -67,7 +69,7 @@ class ConfigurableJoint final : public Component {
     // Raised with the strength that was exceeded; the joint is then destroyed.
     Event<float> OnBreak;
 
-    bool IsBuilt() const { return constraint_ != nullptr; }
+    bool IsBuilt() const;
 
     static void Describe(Fields<ConfigurableJoint>& f);
 
@@ -75,10 +77,14 @@ class ConfigurableJoint final : public Component {
     void OnDisable() override;
     void OnDestroy() override;
 
-  private:
-    friend class PhysicsWorld;
-    void Changed();
+    // Gives the built constraint its motions, limits, drives and strengths; the world calls it
+    // after building.
     void ApplySettings();
+    // The world's record of this joint while it is in one.
+    JointHandle WorldHandle() const;
+
+  private:
+    void Changed();
 
     Ref<Rigidbody> connectedBody_;
     Vector3 anchor_{0.0f};
@@ -102,12 +108,7 @@ class ConfigurableJoint final : public Component {
     float breakForce_ = kInfinity;
     float breakTorque_ = kInfinity;
 
-    PhysicsWorld* world_ = nullptr;
-    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint_;
-    Rigidbody* builtBody_ = nullptr;
-    Rigidbody* builtConnected_ = nullptr;
-    bool registered_ = false;
-    bool dirty_ = false;
+    WorldMembership<PhysicsWorld, JointRecord> membership_;
 };
 
 }  // namespace platform

@@ -1,14 +1,19 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/Scene.h"
+#include "platform/core/SlotMap.h"
+#include "platform/core/SlotOrder.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SleepSettings.h"
 
 class btDefaultCollisionConfiguration;
 class btBroadphaseInterface;
@@ -18,12 +23,17 @@ class btGhostPairCallback;
 class btOverlapFilterCallback;
 class btPersistentManifold;
 class btCollisionObject;
+class btRigidBody;
+class btGeneric6DofSpring2Constraint;
 
 namespace platform {
 
 // One Bullet world per scene, stepped once in every fixed step of the scene, after the
 // components' FixedUpdate: transforms that code moved are pushed to Bullet, the world steps by
 // the fixed delta, dynamic bodies write their pose back, then contact and trigger callbacks run.
+//
+// The world owns a record for every collider, body and joint that joined it (Bullet objects and
+// bookkeeping); a component holds only its settings and a handle to its record.
 class PhysicsWorld final : public SceneSystem {
   public:
     explicit PhysicsWorld(Scene& scene);
@@ -39,6 +49,9 @@ class PhysicsWorld final : public SceneSystem {
 
     Vector3 Gravity() const;
     void SetGravity(const Vector3& gravity);
+    // Applies to every dynamic body, those built later too.
+    const SleepSettings& Sleep() const { return sleep_; }
+    void SetSleep(const SleepSettings& sleep);
 
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                  float maxDistance, unsigned layerMask, bool hitTriggers);
@@ -63,12 +76,37 @@ class PhysicsWorld final : public SceneSystem {
     void ContactStarted(btPersistentManifold* manifold);
     void ContactEnded(btPersistentManifold* manifold);
 
-  private:
-    friend class Collider;
-    friend class Rigidbody;
-    friend class MeshCollider;
-    friend class ConfigurableJoint;
+    // Membership (see WorldMembership): a token that expires with the world, joining and
+    // leaving, and whether a handle still names a record.
+    std::weak_ptr<void> Alive() const { return alive_; }
+    ColliderHandle Join(Collider& collider);
+    BodyHandle Join(Rigidbody& body);
+    JointHandle Join(ConfigurableJoint& joint);
+    void Leave(ColliderHandle handle);
+    void Leave(BodyHandle handle);
+    void Leave(JointHandle handle);
+    bool Has(ColliderHandle handle) const { return colliders_.Contains(handle); }
+    bool Has(BodyHandle handle) const { return bodies_.Contains(handle); }
+    bool Has(JointHandle handle) const { return joints_.Contains(handle); }
 
+    // What the members ask of their records.
+    // Builds the member again before the next step (a collider's body too; a body's colliders).
+    void Rebuild(ColliderHandle handle);
+    void Rebuild(BodyHandle handle);
+    void Rebuild(JointHandle handle);
+    Rigidbody* AttachedBody(ColliderHandle handle);
+    // The collider's shape, unless it is about to be built again.
+    btCollisionShape* RefittableShape(ColliderHandle handle);
+    // The shape's triangles moved in place: bounds and cached contacts are refreshed.
+    void ShapeRefitted(ColliderHandle handle);
+    // The dynamic body, built first if it has to be; BuiltBody does not build.
+    btRigidBody* BulletBody(BodyHandle handle);
+    btRigidBody* BuiltBody(BodyHandle handle);
+    void Move(BodyHandle handle, std::optional<Vector3> position,
+              std::optional<Quaternion> rotation);
+    btGeneric6DofSpring2Constraint* Constraint(JointHandle handle);
+
+  private:
     struct ContactEntry {
         Ref<Collider> a;
         Ref<Collider> b;
@@ -80,60 +118,73 @@ class PhysicsWorld final : public SceneSystem {
         Ref<Collider> b;
     };
 
-    void Register(Collider& collider);
-    void Register(Rigidbody& body);
-    void Unregister(Collider& collider);
-    void Unregister(Rigidbody& body);
-    void MarkDirty(Collider& collider);
-    void MarkDirty(Rigidbody& body);
-    void Register(ConfigurableJoint& joint);
-    void Unregister(ConfigurableJoint& joint);
-    void MarkDirty(ConfigurableJoint& joint);
-    void Build(ConfigurableJoint& joint);
-    void RemoveFromBullet(ConfigurableJoint& joint);
-    void CheckBrokenJoints();
+    // Membership and the lists of what to build (PhysicsWorld.cpp).
+    void MarkDirty(ColliderRecord& c);
+    void MarkDirty(BodyRecord& b);
+    void MarkDirty(JointRecord& j);
     // Every collider of the object and its descendants, for changes of attachment.
     void MarkSubtreeDirty(GameObject& object);
+    // Moves the collider to another body (or none); the body it leaves is built again.
+    void Attach(ColliderRecord& c, BodyRecord* body);
+    ColliderRecord* RecordOf(const Collider& c);
+    BodyRecord* RecordOf(const Rigidbody& b);
 
-    void RemoveFromBullet(Collider& collider);
-    void RemoveFromBullet(Rigidbody& body);
-    void Build(Collider& collider);
-    void Build(Rigidbody& body);
-    void AddStandalone(Collider& collider);
-    void ReplaceShape(Collider& collider);
-    void ShapeRefitted(Collider& collider);
+    // Bodies and colliders in Bullet (PhysicsBodies.cpp).
+    void Build(ColliderRecord& c);
+    void Build(BodyRecord& b);
+    void AddStandalone(ColliderRecord& c);
+    void ReplaceShape(ColliderRecord& c);
+    void RemoveFromBullet(ColliderRecord& c);
+    void RemoveFromBullet(BodyRecord& b);
     void ForgetContacts(const btCollisionObject* object);
-    void CleanPair(const btCollisionObject* a, const btCollisionObject* b);
-    void RestorePair(const btCollisionObject* a, const btCollisionObject* b);
-    const btCollisionObject* ObjectOf(const Collider& collider) const;
-
     void PushTransforms();
+    // Notes that the world placed or reshaped the object (see RestingTriggerPairs).
+    void Stamp(PhysicsProxy& proxy) { proxy.changeStamp = ++changeClock_; }
+
+    // Joints (PhysicsJoints.cpp).
+    void Build(JointRecord& j);
+    void RemoveFromBullet(JointRecord& j);
+    void CheckBrokenJoints();
+
+    // Contacts and ignore pairs (PhysicsContacts.cpp), triggers (PhysicsTriggers.cpp).
     void DeliverContacts();
     void DeliverTriggers();
+    void CleanPair(const btCollisionObject* a, const btCollisionObject* b);
+    void RestorePair(const btCollisionObject* a, const btCollisionObject* b);
+    const btCollisionObject* ObjectOf(const ColliderRecord& c) const;
 
     Scene& scene_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<class PhysicsDispatcher> dispatcher_;
+    // Outlives the broadphase, which uses it.
+    std::unique_ptr<class IndexedPairCache> pairCache_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<btGhostPairCallback> ghostCallback_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
 
-    std::vector<Collider*> colliders_;
-    std::vector<Rigidbody*> bodies_;
-    std::vector<Collider*> triggers_;
+    SlotMap<ColliderRecord> colliders_;
+    SlotMap<BodyRecord> bodies_;
+    SlotMap<JointRecord> joints_;
+    // Passes whose order is part of the result keep the order of joining (or of building).
+    SlotOrder<BodyRecord, &BodyRecord::orderMark> bodyOrder_;
+    SlotOrder<JointRecord, &JointRecord::orderMark> jointOrder_;
     // Colliders that are collision objects of their own and follow their transforms.
-    std::vector<Collider*> standalone_;
-    std::vector<Collider*> dirtyColliders_;
-    std::vector<Rigidbody*> dirtyBodies_;
-    std::vector<ConfigurableJoint*> joints_;
-    std::vector<ConfigurableJoint*> dirtyJoints_;
+    SlotOrder<ColliderRecord, &ColliderRecord::standaloneMark> standalone_;
+    SlotOrder<ColliderRecord, &ColliderRecord::triggerMark> triggers_;
+    std::vector<ColliderHandle> dirtyColliders_;
+    std::vector<BodyHandle> dirtyBodies_;
+    std::vector<JointHandle> dirtyJoints_;
     std::unordered_map<btPersistentManifold*, ContactEntry> contacts_;
     std::vector<btPersistentManifold*> started_;
     std::vector<PendingExit> exits_;
     // While objects leave the world their contacts end silently.
     int removing_ = 0;
+    std::uint64_t serials_ = 0;
+    std::uint64_t changeClock_ = 0;
+    SleepSettings sleep_;
     StepTimings lastTimings_;
 };
 

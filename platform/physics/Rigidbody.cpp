@@ -26,31 +26,26 @@ void Rigidbody::Describe(Fields<Rigidbody>& f) {
 Rigidbody::Rigidbody() = default;
 
 Rigidbody::~Rigidbody() {
-    if (world_ != nullptr && registered_) {
-        world_->Unregister(*this);
-    }
+    membership_.Leave();
+}
+
+BodyHandle Rigidbody::WorldHandle() const {
+    return membership_.GetHandle();
 }
 
 void Rigidbody::OnEnable() {
-    world_ = &PhysicsWorld::Of(GetScene());
-    world_->Register(*this);
+    membership_.Join(*this);
 }
 void Rigidbody::OnDisable() {
-    if (world_ != nullptr) {
-        world_->Unregister(*this);
-    }
+    membership_.Leave();
 }
 void Rigidbody::OnDestroy() {
-    if (world_ != nullptr) {
-        world_->Unregister(*this);
-    }
+    membership_.Leave();
 }
 
 btRigidBody* Rigidbody::Body() const {
-    if (world_ != nullptr && registered_ && dirty_) {
-        world_->Flush();
-    }
-    return body_.get();
+    return membership_.Joined() ? membership_.GetWorld()->BulletBody(membership_.GetHandle())
+                                : nullptr;
 }
 
 void Rigidbody::SetMass(float mass) {
@@ -82,9 +77,8 @@ void Rigidbody::SetIsKinematic(bool kinematic) {
         return;
     }
     isKinematic_ = kinematic;
-    if (world_ != nullptr && registered_) {
-        world_->MarkDirty(*this);
-        world_->MarkSubtreeDirty(GetGameObject());
+    if (membership_.Joined()) {
+        membership_.GetWorld()->Rebuild(membership_.GetHandle());
     }
 }
 
@@ -98,7 +92,8 @@ float DampingFor(float drag) {
 }  // namespace
 
 void Rigidbody::ApplySettings() {
-    btRigidBody* body = body_.get();
+    btRigidBody* body =
+        membership_.Joined() ? membership_.GetWorld()->BuiltBody(membership_.GetHandle()) : nullptr;
     if (body == nullptr) {
         return;
     }
@@ -108,7 +103,7 @@ void Rigidbody::ApplySettings() {
     body->setDamping(DampingFor(drag_), DampingFor(angularDrag_));
     if (useGravity_) {
         body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-        body->setGravity(world_->Bullet().getGravity());
+        body->setGravity(membership_.GetWorld()->Bullet().getGravity());
     } else {
         body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         body->setGravity(btVector3(0, 0, 0));
@@ -158,10 +153,15 @@ Quaternion Rigidbody::Rotation() const {
 }
 
 void Rigidbody::MovePosition(const Vector3& position) {
-    movePosition_ = position;
+    if (membership_.Joined()) {
+        membership_.GetWorld()->Move(membership_.GetHandle(), position, std::nullopt);
+    }
 }
 void Rigidbody::MoveRotation(const Quaternion& rotation) {
-    moveRotation_ = glm::normalize(rotation);
+    if (membership_.Joined()) {
+        membership_.GetWorld()->Move(membership_.GetHandle(), std::nullopt,
+                                     glm::normalize(rotation));
+    }
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {

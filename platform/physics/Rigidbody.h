@@ -5,13 +5,13 @@
 
 #include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
+#include "platform/core/WorldMembership.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsRecords.h"
 
 class btRigidBody;
-class btCompoundShape;
-class btMotionState;
 
 namespace platform {
 
@@ -66,14 +66,13 @@ class Rigidbody final : public Component {
     void OnDisable() override;
     void OnDestroy() override;
 
-  private:
-    friend class PhysicsWorld;
-    friend struct PhysicsAccess;
-    friend class Collider;
-    class BodyMotionState;
-
-    btRigidBody* Body() const;
+    // Gives the body its mass, drag, gravity and constraints; the world calls it after building.
     void ApplySettings();
+    // The world's record of this body while it is in one.
+    BodyHandle WorldHandle() const;
+
+  private:
+    btRigidBody* Body() const;
 
     float mass_ = 1.0f;
     float drag_ = 0.0f;
@@ -82,22 +81,7 @@ class Rigidbody final : public Component {
     bool isKinematic_ = false;
     int constraints_ = 0;
 
-    PhysicsWorld* world_ = nullptr;
-    Transform* transform_ = nullptr;
-    std::unique_ptr<btRigidBody> body_;
-    std::unique_ptr<btMotionState> motion_;
-    std::unique_ptr<btCompoundShape> compound_;
-    PhysicsProxy proxy_;
-    // The solid colliders that make the body's shape, in compound child order.
-    std::vector<Collider*> parts_;
-    std::optional<Vector3> movePosition_;
-    std::optional<Quaternion> moveRotation_;
-    // The pose last written to the transform, to tell code moving the transform from physics.
-    Vector3 writtenPosition_{0.0f};
-    Quaternion writtenRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    Vector3 syncedScale_{1.0f};
-    bool registered_ = false;
-    bool dirty_ = false;
+    WorldMembership<PhysicsWorld, BodyRecord> membership_;
 };
 
 }  // namespace platform

@@ -5,8 +5,10 @@
 
 #include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
+#include "platform/core/WorldMembership.h"
 #include "platform/math/Matrix.h"
 #include "platform/math/Quaternion.h"
+#include "platform/physics2d/Physics2DRecords.h"
 #include "platform/render/Mesh.h"
 
 class b2Body;
@@ -48,6 +50,13 @@ class Collider2D : public Component {
     void OnDisable() override;
     void OnDestroy() override;
 
+    // The body this collider belongs to, without building anything.
+    Rigidbody2D* FindBody() const;
+    // The world calls it when it builds (see CreateFixtures).
+    void BuildFixtures(b2Body& body, const Matrix4x4& toBody) { CreateFixtures(body, toBody); }
+    // The world's record of this collider while it is in one.
+    Collider2DHandle WorldHandle() const;
+
   protected:
     // Adds this collider's fixtures to the body; points map through `toBody` (collider local
     // space, offset included, into body space).
@@ -58,21 +67,8 @@ class Collider2D : public Component {
     bool isTrigger_ = false;
     Vector2 offset_{0.0f};
 
-    // The body this collider belongs to, without building anything.
-    Rigidbody2D* FindBody() const;
-
   private:
-    friend class PhysicsWorld2D;
-
-    PhysicsWorld2D* world_ = nullptr;
-    b2Body* ownBody_ = nullptr;  // static colliders
-    std::vector<b2Fixture*> fixtures_;
-    Rigidbody2D* attached_ = nullptr;
-    Vector3 syncedPosition_{0.0f};
-    Quaternion syncedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    Vector3 syncedScale_{1.0f};
-    bool registered_ = false;
-    bool dirty_ = false;
+    WorldMembership<PhysicsWorld2D, Collider2DRecord> membership_;
 };
 
 class BoxCollider2D final : public Collider2D {

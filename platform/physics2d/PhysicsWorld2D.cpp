@@ -17,14 +17,6 @@ namespace {
 using plane2d::AngleZ;
 using plane2d::Map;
 
-template <class T>
-void EraseOne(std::vector<T*>& list, T* item) {
-    auto it = std::find(list.begin(), list.end(), item);
-    if (it != list.end()) {
-        list.erase(it);
-    }
-}
-
 Collider2D* ColliderOf(b2Fixture* fixture) {
     return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
 }
@@ -47,6 +39,10 @@ class PhysicsWorld2D::Listener final : public b2ContactListener {
     }
 
   private:
+    Rigidbody2D* BodyOf(Collider2D& c) {
+        const Collider2DRecord* record = world_.RecordOf(c);
+        return record != nullptr && record->attached != nullptr ? record->attached->owner : nullptr;
+    }
     void Queue(b2Contact* contact, std::vector<Touch>& into) {
         Collider2D* a = ColliderOf(contact->GetFixtureA());
         Collider2D* b = ColliderOf(contact->GetFixtureB());
@@ -56,9 +52,9 @@ class PhysicsWorld2D::Listener final : public b2ContactListener {
         Touch touch{
             a, b, contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor(), {}, {}};
         touch.forA.collider = b;
-        touch.forA.rigidbody = b->attached_;
+        touch.forA.rigidbody = BodyOf(*b);
         touch.forB.collider = a;
-        touch.forB.rigidbody = a->attached_;
+        touch.forB.rigidbody = BodyOf(*a);
         if (!touch.trigger) {
             b2WorldManifold manifold;
             contact->GetWorldManifold(&manifold);
@@ -85,15 +81,10 @@ PhysicsWorld2D::PhysicsWorld2D(Scene& scene)
 }
 
 PhysicsWorld2D::~PhysicsWorld2D() {
+    // Members see the world gone from here on; Box2D frees its bodies with the world.
+    alive_.reset();
     ++removing_;
-    for (Collider2D* c : std::vector<Collider2D*>(colliders_)) {
-        Unregister(*c);
-        c->world_ = nullptr;
-    }
-    for (Rigidbody2D* b : std::vector<Rigidbody2D*>(bodies_)) {
-        Unregister(*b);
-        b->world_ = nullptr;
-    }
+    world_.reset();
 }
 
 Vector2 PhysicsWorld2D::Gravity() const {
@@ -107,89 +98,158 @@ int PhysicsWorld2D::BodyCount() const {
     return world_->GetBodyCount();
 }
 
-void PhysicsWorld2D::Register(Collider2D& c) {
-    if (!c.registered_) {
-        c.registered_ = true;
-        colliders_.push_back(&c);
-        MarkDirty(c);
-    }
-}
-void PhysicsWorld2D::Register(Rigidbody2D& b) {
-    if (!b.registered_) {
-        if (bodies_.empty()) {
-            for (Collider2D* c : colliders_) {
-                MarkDirty(*c);
-            }
-        }
-        b.registered_ = true;
-        bodies_.push_back(&b);
-        MarkDirty(b);
-    }
+Collider2DHandle PhysicsWorld2D::Join(Collider2D& collider) {
+    const Collider2DHandle handle = colliders_.Emplace(collider);
+    Collider2DRecord& c = *colliders_.Get(handle);
+    c.self = handle;
+    c.serial = ++serials_;
+    colliderOrder_.Add(handle, c);
+    MarkDirty(c);
+    return handle;
 }
 
-void PhysicsWorld2D::DestroyFixtures(Collider2D& c) {
+Body2DHandle PhysicsWorld2D::Join(Rigidbody2D& body) {
+    if (bodies_.Size() == 0) {
+        // Static colliders waited for a body to build their fixtures.
+        colliderOrder_.ForEach(colliders_, [this](Collider2DRecord& c) { MarkDirty(c); });
+    }
+    const Body2DHandle handle = bodies_.Emplace(body);
+    Body2DRecord& b = *bodies_.Get(handle);
+    b.self = handle;
+    bodyOrder_.Add(handle, b);
+    MarkDirty(b);
+    return handle;
+}
+
+void PhysicsWorld2D::DestroyFixtures(Collider2DRecord& c) {
     ++removing_;
-    if (c.ownBody_ != nullptr) {
-        world_->DestroyBody(c.ownBody_);
-        c.ownBody_ = nullptr;
-    } else if (c.attached_ != nullptr && c.attached_->body_ != nullptr) {
-        for (b2Fixture* f : c.fixtures_) {
-            c.attached_->body_->DestroyFixture(f);
+    if (c.ownBody != nullptr) {
+        world_->DestroyBody(c.ownBody);
+        c.ownBody = nullptr;
+    } else if (c.attached != nullptr && c.attached->body != nullptr) {
+        for (b2Fixture* f : c.fixtures) {
+            c.attached->body->DestroyFixture(f);
         }
     }
     --removing_;
-    c.fixtures_.clear();
-    std::erase_if(triggersInside_, [&c](const Touch& t) {
-        return t.a.Get() == &c || t.b.Get() == &c || !t.a || !t.b;
+    c.fixtures.clear();
+    Collider2D* owner = c.owner;
+    std::erase_if(triggersInside_, [owner](const Touch& t) {
+        return t.a.Get() == owner || t.b.Get() == owner || !t.a || !t.b;
     });
 }
 
-void PhysicsWorld2D::Unregister(Collider2D& c) {
-    if (!c.registered_) {
+void PhysicsWorld2D::Attach(Collider2DRecord& c, Body2DRecord* body) {
+    if (c.attached == body) {
         return;
     }
-    DestroyFixtures(c);
-    c.registered_ = false;
-    c.dirty_ = false;
-    c.attached_ = nullptr;
-    EraseOne(colliders_, &c);
-    EraseOne(dirtyColliders_, &c);
+    if (c.attached != nullptr) {
+        std::erase(c.attached->attached, &c);
+    }
+    c.attached = body;
+    if (body != nullptr) {
+        body->attached.push_back(&c);
+    }
 }
 
-void PhysicsWorld2D::Unregister(Rigidbody2D& b) {
-    if (!b.registered_) {
+std::vector<Collider2DRecord*> PhysicsWorld2D::AttachedInOrder(Body2DRecord& b) const {
+    std::vector<Collider2DRecord*> attached = b.attached;
+    std::sort(
+        attached.begin(), attached.end(),
+        [](const Collider2DRecord* x, const Collider2DRecord* y) { return x->serial < y->serial; });
+    return attached;
+}
+
+void PhysicsWorld2D::Leave(Collider2DHandle handle) {
+    Collider2DRecord* c = colliders_.Get(handle);
+    if (c == nullptr) {
         return;
     }
-    for (Collider2D* c : colliders_) {
-        if (c->attached_ == &b) {
-            c->fixtures_.clear();
-            c->attached_ = nullptr;
-            MarkDirty(*c);
-        }
+    DestroyFixtures(*c);
+    Attach(*c, nullptr);
+    colliderOrder_.Remove(*c);
+    colliders_.Erase(handle);
+}
+
+void PhysicsWorld2D::Leave(Body2DHandle handle) {
+    Body2DRecord* b = bodies_.Get(handle);
+    if (b == nullptr) {
+        return;
     }
-    if (b.body_ != nullptr) {
+    // The body's fixtures go with it; its colliders are built again, static or on another body.
+    for (Collider2DRecord* c : AttachedInOrder(*b)) {
+        c->fixtures.clear();
+        Attach(*c, nullptr);
+        MarkDirty(*c);
+    }
+    if (b->body != nullptr) {
         ++removing_;
-        world_->DestroyBody(b.body_);
+        world_->DestroyBody(b->body);
         --removing_;
-        b.body_ = nullptr;
+        b->body = nullptr;
     }
     std::erase_if(triggersInside_, [](const Touch& t) { return !t.a || !t.b; });
-    b.registered_ = false;
-    b.dirty_ = false;
-    EraseOne(bodies_, &b);
-    EraseOne(dirtyBodies_, &b);
+    bodyOrder_.Remove(*b);
+    bodies_.Erase(handle);
 }
 
-void PhysicsWorld2D::MarkDirty(Collider2D& c) {
-    if (c.registered_ && !c.dirty_) {
-        c.dirty_ = true;
-        dirtyColliders_.push_back(&c);
+Collider2DRecord* PhysicsWorld2D::RecordOf(const Collider2D& c) {
+    return colliders_.Get(c.WorldHandle());
+}
+
+Body2DRecord* PhysicsWorld2D::RecordOf(const Rigidbody2D& b) {
+    return bodies_.Get(b.WorldHandle());
+}
+
+void PhysicsWorld2D::MarkDirty(Collider2DRecord& c) {
+    if (!c.dirty) {
+        c.dirty = true;
+        dirtyColliders_.push_back(c.self);
     }
 }
-void PhysicsWorld2D::MarkDirty(Rigidbody2D& b) {
-    if (b.registered_ && !b.dirty_) {
-        b.dirty_ = true;
-        dirtyBodies_.push_back(&b);
+void PhysicsWorld2D::MarkDirty(Body2DRecord& b) {
+    if (!b.dirty) {
+        b.dirty = true;
+        dirtyBodies_.push_back(b.self);
+    }
+}
+
+void PhysicsWorld2D::Rebuild(Collider2DHandle handle) {
+    if (Collider2DRecord* c = colliders_.Get(handle)) {
+        MarkDirty(*c);
+    }
+}
+
+void PhysicsWorld2D::Rebuild(Body2DHandle handle) {
+    if (Body2DRecord* b = bodies_.Get(handle)) {
+        MarkDirty(*b);
+    }
+}
+
+Rigidbody2D* PhysicsWorld2D::AttachedBody(Collider2DHandle handle) {
+    Flush();
+    const Collider2DRecord* c = colliders_.Get(handle);
+    return c != nullptr && c->attached != nullptr ? c->attached->owner : nullptr;
+}
+
+void PhysicsWorld2D::AddedFixture(Collider2DHandle handle, b2Fixture* fixture) {
+    if (Collider2DRecord* c = colliders_.Get(handle)) {
+        c->fixtures.push_back(fixture);
+    }
+}
+
+b2Body* PhysicsWorld2D::Box2DBody(Body2DHandle handle) {
+    const Body2DRecord* b = bodies_.Get(handle);
+    if (b != nullptr && b->dirty) {
+        Flush();
+        b = bodies_.Get(handle);
+    }
+    return b != nullptr ? b->body : nullptr;
+}
+
+void PhysicsWorld2D::Move(Body2DHandle handle, const Vector2& position) {
+    if (Body2DRecord* b = bodies_.Get(handle)) {
+        b->movePosition = position;
     }
 }
 
@@ -197,168 +257,181 @@ void PhysicsWorld2D::Flush() {
     while (!dirtyBodies_.empty() || !dirtyColliders_.empty()) {
         auto bodies = std::move(dirtyBodies_);
         dirtyBodies_.clear();
-        for (Rigidbody2D* b : bodies) {
-            b->dirty_ = false;
-            Build(*b);
+        for (Body2DHandle h : bodies) {
+            if (Body2DRecord* b = bodies_.Get(h); b != nullptr && b->dirty) {
+                b->dirty = false;
+                Build(*b);
+            }
         }
         auto colliders = std::move(dirtyColliders_);
         dirtyColliders_.clear();
-        for (Collider2D* c : colliders) {
-            c->dirty_ = false;
-            Build(*c);
+        for (Collider2DHandle h : colliders) {
+            if (Collider2DRecord* c = colliders_.Get(h); c != nullptr && c->dirty) {
+                c->dirty = false;
+                Build(*c);
+            }
         }
     }
 }
 
-void PhysicsWorld2D::Build(Rigidbody2D& b) {
-    for (Collider2D* c : colliders_) {
-        if (c->attached_ == &b) {
-            DestroyFixtures(*c);
-            MarkDirty(*c);
-        }
-    }
-    if (b.body_ != nullptr) {
-        ++removing_;
-        world_->DestroyBody(b.body_);
-        --removing_;
-        b.body_ = nullptr;
-    }
-    for (Collider2D* c : b.GetGameObject().GetComponentsInChildren<Collider2D>(true)) {
+void PhysicsWorld2D::Build(Body2DRecord& b) {
+    for (Collider2DRecord* c : AttachedInOrder(b)) {
+        DestroyFixtures(*c);
         MarkDirty(*c);
     }
-    const Transform& t = b.GetTransform();
+    if (b.body != nullptr) {
+        ++removing_;
+        world_->DestroyBody(b.body);
+        --removing_;
+        b.body = nullptr;
+    }
+    Rigidbody2D& body = *b.owner;
+    for (Collider2D* c : body.GetGameObject().GetComponentsInChildren<Collider2D>(true)) {
+        if (Collider2DRecord* record = RecordOf(*c)) {
+            MarkDirty(*record);
+        }
+    }
+    const Transform& t = body.GetTransform();
     b2BodyDef def;
-    def.type = b.bodyType_ == RigidbodyType2D::Dynamic     ? b2_dynamicBody
-               : b.bodyType_ == RigidbodyType2D::Kinematic ? b2_kinematicBody
-                                                           : b2_staticBody;
+    def.type = body.BodyType() == RigidbodyType2D::Dynamic     ? b2_dynamicBody
+               : body.BodyType() == RigidbodyType2D::Kinematic ? b2_kinematicBody
+                                                               : b2_staticBody;
     const Vector3 p = t.Position();
     def.position.Set(p.x, p.y);
     def.angle = AngleZ(t.Rotation());
-    def.gravityScale = b.gravityScale_;
-    b.body_ = world_->CreateBody(&def);
-    b.writtenPosition_ = p;
-    b.writtenRotation_ = t.Rotation();
+    def.gravityScale = body.GravityScale();
+    b.body = world_->CreateBody(&def);
+    b.writtenPosition = p;
+    b.writtenRotation = t.Rotation();
 }
 
 Rigidbody2D* Collider2D::FindBody() const {
     Rigidbody2D* body = GetGameObject().GetComponentInParent<Rigidbody2D>();
-    while (body != nullptr && !body->registered_) {
+    while (body != nullptr && !body->WorldHandle()) {
         GameObject* parent = body->GetGameObject().ParentObject();
         body = parent != nullptr ? parent->GetComponentInParent<Rigidbody2D>() : nullptr;
     }
     return body;
 }
 
-void PhysicsWorld2D::Build(Collider2D& c) {
+void PhysicsWorld2D::Build(Collider2DRecord& c) {
     DestroyFixtures(c);
-    Rigidbody2D* body = c.FindBody();
-    c.attached_ = body;
-    if (body == nullptr && bodies_.empty()) {
+    Collider2D& collider = *c.owner;
+    Rigidbody2D* bodyComponent = collider.FindBody();
+    Body2DRecord* body = bodyComponent != nullptr ? RecordOf(*bodyComponent) : nullptr;
+    Attach(c, body);
+    if (body == nullptr && bodies_.Size() == 0) {
         // Static shapes only meet bodies; until one exists there is nothing to build. Polygons
         // that only feed meshes then cost nothing when their paths change every tick.
         return;
     }
-    const Transform& t = c.GetTransform();
-    c.syncedPosition_ = t.Position();
-    c.syncedRotation_ = t.Rotation();
-    c.syncedScale_ = t.LossyScale();
+    const Transform& t = collider.GetTransform();
+    c.syncedPosition = t.Position();
+    c.syncedRotation = t.Rotation();
+    c.syncedScale = t.LossyScale();
     Matrix4x4 toBody(1.0f);
     b2Body* target = nullptr;
-    if (body != nullptr && body->Body() != nullptr) {
-        target = body->body_;
-        toBody = body->GetTransform().WorldToLocalMatrix() * t.LocalToWorldMatrix();
+    if (body != nullptr && Box2DBody(body->self) != nullptr) {
+        target = body->body;
+        const Transform& bodyTransform = bodyComponent->GetTransform();
+        toBody = bodyTransform.WorldToLocalMatrix() * t.LocalToWorldMatrix();
         // Body space has no scale: keep the body's own scale in the points.
-        toBody = glm::scale(Matrix4x4(1.0f), body->GetTransform().LossyScale()) * toBody;
+        toBody = glm::scale(Matrix4x4(1.0f), bodyTransform.LossyScale()) * toBody;
     } else {
         b2BodyDef def;
         def.type = b2_staticBody;
-        def.position.Set(c.syncedPosition_.x, c.syncedPosition_.y);
-        def.angle = AngleZ(c.syncedRotation_);
-        c.ownBody_ = world_->CreateBody(&def);
-        target = c.ownBody_;
-        toBody = glm::scale(Matrix4x4(1.0f), c.syncedScale_);
+        def.position.Set(c.syncedPosition.x, c.syncedPosition.y);
+        def.angle = AngleZ(c.syncedRotation);
+        c.ownBody = world_->CreateBody(&def);
+        target = c.ownBody;
+        toBody = glm::scale(Matrix4x4(1.0f), c.syncedScale);
     }
-    toBody = toBody * glm::translate(Matrix4x4(1.0f), Vector3(c.offset_, 0.0f));
-    c.CreateFixtures(*target, toBody);
+    toBody = toBody * glm::translate(Matrix4x4(1.0f), Vector3(collider.Offset(), 0.0f));
+    collider.BuildFixtures(*target, toBody);
 }
 
 void PhysicsWorld2D::OnObjectDestroyed(GameObject& object) {
     for (const auto& component : object.Components()) {
         if (auto* c = dynamic_cast<Collider2D*>(component.get())) {
-            Unregister(*c);
+            Leave(c->WorldHandle());
         } else if (auto* b = dynamic_cast<Rigidbody2D*>(component.get())) {
-            Unregister(*b);
+            Leave(b->WorldHandle());
         }
     }
 }
 
 void PhysicsWorld2D::PushTransforms() {
-    for (Rigidbody2D* b : bodies_) {
-        if (b->body_ == nullptr) {
-            continue;
+    bodyOrder_.ForEach(bodies_, [](Body2DRecord& b) {
+        if (b.body == nullptr) {
+            return;
         }
-        Transform& t = b->GetTransform();
-        if (b->movePosition_) {
-            const b2Vec2 target(b->movePosition_->x, b->movePosition_->y);
-            if (b->bodyType_ == RigidbodyType2D::Kinematic && Time::FixedDeltaTime() > 0.0f) {
-                b->body_->SetLinearVelocity((1.0f / Time::FixedDeltaTime()) *
-                                            (target - b->body_->GetPosition()));
+        Transform& t = b.owner->GetTransform();
+        const RigidbodyType2D type = b.owner->BodyType();
+        if (b.movePosition) {
+            const b2Vec2 target(b.movePosition->x, b.movePosition->y);
+            if (type == RigidbodyType2D::Kinematic && Time::FixedDeltaTime() > 0.0f) {
+                b.body->SetLinearVelocity((1.0f / Time::FixedDeltaTime()) *
+                                          (target - b.body->GetPosition()));
             } else {
-                b->body_->SetTransform(target, b->body_->GetAngle());
+                b.body->SetTransform(target, b.body->GetAngle());
             }
-            b->movePosition_.reset();
-            continue;
+            b.movePosition.reset();
+            return;
         }
-        if (b->bodyType_ == RigidbodyType2D::Kinematic) {
-            b->body_->SetLinearVelocity(b2Vec2(0, 0));
+        if (type == RigidbodyType2D::Kinematic) {
+            b.body->SetLinearVelocity(b2Vec2(0, 0));
         }
-        if (t.HasChanged() &&
-            (t.Position() != b->writtenPosition_ || t.Rotation() != b->writtenRotation_)) {
+        if (t.Version() == b.seenVersion) {
+            return;
+        }
+        b.seenVersion = t.Version();
+        if (t.Position() != b.writtenPosition || t.Rotation() != b.writtenRotation) {
             const Vector3 p = t.Position();
-            b->body_->SetTransform(b2Vec2(p.x, p.y), AngleZ(t.Rotation()));
-            b->body_->SetAwake(true);
-            b->writtenPosition_ = p;
-            b->writtenRotation_ = t.Rotation();
+            b.body->SetTransform(b2Vec2(p.x, p.y), AngleZ(t.Rotation()));
+            b.body->SetAwake(true);
+            b.writtenPosition = p;
+            b.writtenRotation = t.Rotation();
         }
-    }
-    for (Collider2D* c : colliders_) {
-        if (c->dirty_ || !c->GetTransform().HasChanged()) {
-            continue;
+    });
+    colliderOrder_.ForEach(colliders_, [this](Collider2DRecord& c) {
+        const Transform& t = c.owner->GetTransform();
+        if (c.dirty || t.Version() == c.seenVersion) {
+            return;
         }
-        const Transform& t = c->GetTransform();
+        c.seenVersion = t.Version();
         const Vector3 p = t.Position();
         const Quaternion r = t.Rotation();
         const Vector3 s = t.LossyScale();
-        if (p == c->syncedPosition_ && r == c->syncedRotation_ && s == c->syncedScale_) {
-            continue;
+        if (p == c.syncedPosition && r == c.syncedRotation && s == c.syncedScale) {
+            return;
         }
-        if (c->ownBody_ != nullptr && s == c->syncedScale_) {
-            c->ownBody_->SetTransform(b2Vec2(p.x, p.y), AngleZ(r));
-            c->syncedPosition_ = p;
-            c->syncedRotation_ = r;
-        } else if (c->ownBody_ != nullptr || c->attached_ == nullptr ||
-                   &c->attached_->GetGameObject() != &c->GetGameObject()) {
-            MarkDirty(*c);
+        if (c.ownBody != nullptr && s == c.syncedScale) {
+            c.ownBody->SetTransform(b2Vec2(p.x, p.y), AngleZ(r));
+            c.syncedPosition = p;
+            c.syncedRotation = r;
+        } else if (c.ownBody != nullptr || c.attached == nullptr ||
+                   &c.attached->owner->GetGameObject() != &c.owner->GetGameObject()) {
+            MarkDirty(c);
         }
-    }
+    });
     Flush();
 }
 
 void PhysicsWorld2D::PullTransforms() {
-    for (Rigidbody2D* b : bodies_) {
-        if (b->body_ == nullptr || !b->body_->IsAwake() ||
-            b->bodyType_ == RigidbodyType2D::Static) {
-            continue;
+    bodyOrder_.ForEach(bodies_, [](Body2DRecord& b) {
+        if (b.body == nullptr || !b.body->IsAwake() ||
+            b.owner->BodyType() == RigidbodyType2D::Static) {
+            return;
         }
-        Transform& t = b->GetTransform();
-        const b2Vec2 p = b->body_->GetPosition();
+        Transform& t = b.owner->GetTransform();
+        const b2Vec2 p = b.body->GetPosition();
         const Vector3 old = t.Position();
-        t.SetPositionAndRotation(
-            Vector3(p.x, p.y, old.z),
-            Quat::AngleAxis(glm::degrees(b->body_->GetAngle()), Vec3::Forward));
-        b->writtenPosition_ = t.Position();
-        b->writtenRotation_ = t.Rotation();
-    }
+        t.SetPositionAndRotation(Vector3(p.x, p.y, old.z),
+                                 Quat::AngleAxis(glm::degrees(b.body->GetAngle()), Vec3::Forward));
+        b.writtenPosition = t.Position();
+        b.writtenRotation = t.Rotation();
+        b.seenVersion = t.Version();
+    });
 }
 
 void PhysicsWorld2D::FixedStep() {
@@ -439,21 +512,19 @@ void PhysicsWorld2D::Deliver() {
 
 Collider2D::Collider2D() = default;
 Collider2D::~Collider2D() {
-    if (world_ != nullptr && registered_) {
-        world_->Unregister(*this);
-    }
+    membership_.Leave();
+}
+Collider2DHandle Collider2D::WorldHandle() const {
+    return membership_.GetHandle();
 }
 void Collider2D::OnEnable() {
-    world_ = &PhysicsWorld2D::Of(GetScene());
-    world_->Register(*this);
+    membership_.Join(*this);
 }
 void Collider2D::OnDisable() {
-    if (world_ != nullptr) {
-        world_->Unregister(*this);
-    }
+    membership_.Leave();
 }
 void Collider2D::OnDestroy() {
-    OnDisable();
+    membership_.Leave();
 }
 void Collider2D::SetIsTrigger(bool trigger) {
     isTrigger_ = trigger;
@@ -464,14 +535,12 @@ void Collider2D::SetOffset(const Vector2& offset) {
     ShapeChanged();
 }
 Rigidbody2D* Collider2D::AttachedRigidbody() const {
-    if (world_ != nullptr && registered_) {
-        world_->Flush();
-    }
-    return attached_;
+    return membership_.Joined() ? membership_.GetWorld()->AttachedBody(membership_.GetHandle())
+                                : nullptr;
 }
 void Collider2D::ShapeChanged() {
-    if (world_ != nullptr && registered_) {
-        world_->MarkDirty(*this);
+    if (membership_.Joined()) {
+        membership_.GetWorld()->Rebuild(membership_.GetHandle());
     }
 }
 void Collider2D::AddFixture(b2Body& body, const b2Shape& shape) {
@@ -481,7 +550,10 @@ void Collider2D::AddFixture(b2Body& body, const b2Shape& shape) {
     def.friction = 0.4f;
     def.isSensor = isTrigger_;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
-    fixtures_.push_back(body.CreateFixture(&def));
+    b2Fixture* fixture = body.CreateFixture(&def);
+    if (membership_.Joined()) {
+        membership_.GetWorld()->AddedFixture(membership_.GetHandle(), fixture);
+    }
 }
 
 namespace {
@@ -573,32 +645,28 @@ void PolygonCollider2D::CreateFixtures(b2Body& body, const Matrix4x4& toBody) {
 }
 
 Rigidbody2D::~Rigidbody2D() {
-    if (world_ != nullptr && registered_) {
-        world_->Unregister(*this);
-    }
+    membership_.Leave();
+}
+Body2DHandle Rigidbody2D::WorldHandle() const {
+    return membership_.GetHandle();
 }
 void Rigidbody2D::OnEnable() {
-    world_ = &PhysicsWorld2D::Of(GetScene());
-    world_->Register(*this);
+    membership_.Join(*this);
 }
 void Rigidbody2D::OnDisable() {
-    if (world_ != nullptr) {
-        world_->Unregister(*this);
-    }
+    membership_.Leave();
 }
 void Rigidbody2D::OnDestroy() {
-    OnDisable();
+    membership_.Leave();
 }
 b2Body* Rigidbody2D::Body() const {
-    if (world_ != nullptr && registered_ && dirty_) {
-        world_->Flush();
-    }
-    return body_;
+    return membership_.Joined() ? membership_.GetWorld()->Box2DBody(membership_.GetHandle())
+                                : nullptr;
 }
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     bodyType_ = type;
-    if (world_ != nullptr && registered_) {
-        world_->MarkDirty(*this);
+    if (membership_.Joined()) {
+        membership_.GetWorld()->Rebuild(membership_.GetHandle());
     }
 }
 void Rigidbody2D::SetGravityScale(float scale) {
@@ -631,7 +699,9 @@ float Rigidbody2D::Rotation() const {
     return glm::degrees(b != nullptr ? b->GetAngle() : AngleZ(GetTransform().Rotation()));
 }
 void Rigidbody2D::MovePosition(const Vector2& position) {
-    movePosition_ = position;
+    if (membership_.Joined()) {
+        membership_.GetWorld()->Move(membership_.GetHandle(), position);
+    }
 }
 
 }  // namespace platform

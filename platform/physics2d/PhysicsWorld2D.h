@@ -1,9 +1,13 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Scene.h"
+#include "platform/core/SlotMap.h"
+#include "platform/core/SlotOrder.h"
 #include "platform/physics2d/Collider2D.h"
+#include "platform/physics2d/Physics2DRecords.h"
 #include "platform/physics2d/Rigidbody2D.h"
 
 class b2World;
@@ -11,7 +15,8 @@ class b2World;
 namespace platform {
 
 // One Box2D world per scene, stepped in every fixed step after the components' FixedUpdate;
-// 2D contact and trigger callbacks run after the step.
+// 2D contact and trigger callbacks run after the step. Like the 3D world it owns a record of
+// every collider and body that joined it, reached through the component's handle.
 class PhysicsWorld2D final : public SceneSystem {
   public:
     explicit PhysicsWorld2D(Scene& scene);
@@ -28,9 +33,25 @@ class PhysicsWorld2D final : public SceneSystem {
     int BodyCount() const;
     b2World& Box2D() { return *world_; }
 
+    // Membership (see WorldMembership).
+    std::weak_ptr<void> Alive() const { return alive_; }
+    Collider2DHandle Join(Collider2D& collider);
+    Body2DHandle Join(Rigidbody2D& body);
+    void Leave(Collider2DHandle handle);
+    void Leave(Body2DHandle handle);
+    bool Has(Collider2DHandle handle) const { return colliders_.Contains(handle); }
+    bool Has(Body2DHandle handle) const { return bodies_.Contains(handle); }
+
+    // What the members ask of their records.
+    void Rebuild(Collider2DHandle handle);
+    void Rebuild(Body2DHandle handle);
+    Rigidbody2D* AttachedBody(Collider2DHandle handle);
+    void AddedFixture(Collider2DHandle handle, b2Fixture* fixture);
+    // The Box2D body, built first if it has to be.
+    b2Body* Box2DBody(Body2DHandle handle);
+    void Move(Body2DHandle handle, const Vector2& position);
+
   private:
-    friend class Collider2D;
-    friend class Rigidbody2D;
     class Listener;
 
     struct Touch {
@@ -41,30 +62,35 @@ class PhysicsWorld2D final : public SceneSystem {
         Collision2D forB;
     };
 
-    void Register(Collider2D& c);
-    void Register(Rigidbody2D& b);
-    void Unregister(Collider2D& c);
-    void Unregister(Rigidbody2D& b);
-    void MarkDirty(Collider2D& c);
-    void MarkDirty(Rigidbody2D& b);
-    void Build(Collider2D& c);
-    void Build(Rigidbody2D& b);
-    void DestroyFixtures(Collider2D& c);
+    void MarkDirty(Collider2DRecord& c);
+    void MarkDirty(Body2DRecord& b);
+    void Attach(Collider2DRecord& c, Body2DRecord* body);
+    Collider2DRecord* RecordOf(const Collider2D& c);
+    Body2DRecord* RecordOf(const Rigidbody2D& b);
+    void Build(Collider2DRecord& c);
+    void Build(Body2DRecord& b);
+    void DestroyFixtures(Collider2DRecord& c);
+    // The body's colliders in the order they joined.
+    std::vector<Collider2DRecord*> AttachedInOrder(Body2DRecord& b) const;
     void PushTransforms();
     void PullTransforms();
     void Deliver();
 
     Scene& scene_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Listener> listener_;
-    std::vector<Collider2D*> colliders_;
-    std::vector<Rigidbody2D*> bodies_;
-    std::vector<Collider2D*> dirtyColliders_;
-    std::vector<Rigidbody2D*> dirtyBodies_;
+    SlotMap<Collider2DRecord> colliders_;
+    SlotMap<Body2DRecord> bodies_;
+    SlotOrder<Collider2DRecord, &Collider2DRecord::orderMark> colliderOrder_;
+    SlotOrder<Body2DRecord, &Body2DRecord::orderMark> bodyOrder_;
+    std::vector<Collider2DHandle> dirtyColliders_;
+    std::vector<Body2DHandle> dirtyBodies_;
     std::vector<Touch> began_;
     std::vector<Touch> ended_;
     std::vector<Touch> triggersInside_;
     int removing_ = 0;
+    std::uint64_t serials_ = 0;
 };
 
 }  // namespace platform

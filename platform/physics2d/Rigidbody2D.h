@@ -1,10 +1,11 @@
 #pragma once
-#include <optional>
 
 #include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
+#include "platform/core/WorldMembership.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector.h"
+#include "platform/physics2d/Physics2DRecords.h"
 
 class b2Body;
 
@@ -37,20 +38,15 @@ class Rigidbody2D final : public Component {
     void OnDisable() override;
     void OnDestroy() override;
 
+    // The world's record of this body while it is in one.
+    Body2DHandle WorldHandle() const;
+
   private:
-    friend class PhysicsWorld2D;
-    friend class Collider2D;
     b2Body* Body() const;
 
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
     float gravityScale_ = 1.0f;
-    PhysicsWorld2D* world_ = nullptr;
-    b2Body* body_ = nullptr;
-    std::optional<Vector2> movePosition_;
-    Vector3 writtenPosition_{0.0f};
-    Quaternion writtenRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    bool registered_ = false;
-    bool dirty_ = false;
+    WorldMembership<PhysicsWorld2D, Body2DRecord> membership_;
 };
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -133,6 +135,33 @@ TEST_F(PhysicsScene, TriggerReportsEnterAndExitOnceToBothSides) {
     EXPECT_EQ(volumeCounter->collisionEnter, 0);
 }
 
+TEST_F(PhysicsScene, TriggerReportsWhoEntersInTheOrderTheyJoinedTheWorld) {
+    // Who enters in one step is told in the order the colliders were enabled, the same in every
+    // run, whatever their addresses; enabling one again puts it last.
+    struct Names final : Component {
+        void OnTriggerEnter(Collider& other) override { heard.push_back(other.Name()); }
+        std::vector<std::string> heard;
+    };
+    GameObject* carrier = scene.CreateObject("Carrier");
+    carrier->GetTransform().SetPosition({0, 10, 0});
+    carrier->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* volume = carrier->AddComponent<BoxCollider>();
+    volume->SetSize({6, 1, 6});
+    volume->SetIsTrigger(true);
+    auto* names = carrier->AddComponent<Names>();
+    std::vector<GameObject*> blocks;
+    for (const char* name : {"A", "B", "C", "D"}) {
+        blocks.push_back(
+            Box(name, {static_cast<float>(blocks.size()) - 1.5f, 0, 0}, {0.5f, 0.5f, 0.5f}, false));
+    }
+    blocks[1]->SetActive(false);
+    blocks[1]->SetActive(true);
+    Tick();
+    carrier->GetComponent<Rigidbody>()->MovePosition({0, 0, 0});
+    Tick();
+    EXPECT_EQ(names->heard, (std::vector<std::string>{"A", "C", "D", "B"}));
+}
+
 TEST_F(PhysicsScene, StaticTriggerIgnoresStaticColliders) {
     GameObject* volume = Box("Volume", {0, 0, 0}, {4, 4, 4}, false);
     volume->GetComponent<BoxCollider>()->SetIsTrigger(true);
@@ -167,6 +196,46 @@ TEST_F(PhysicsScene, DestroyedAndDisabledObjectsLeaveNoBodies) {
     scene.Destroy(withChild);
     Tick(5);
     EXPECT_EQ(world.CollisionObjectCount(), baseline);
+}
+
+TEST_F(PhysicsScene, HandlesKeptPastTheirRecordReadAsAbsent) {
+    GameObject* ground = Box("Ground", {0, -0.5f, 0}, {20, 1, 20}, false);
+    GameObject* box = Box("Box", {0, 2, 0}, {1, 1, 1}, true);
+    Tick();
+    PhysicsWorld& world = PhysicsWorld::Of(scene);
+    auto* collider = box->GetComponent<BoxCollider>();
+    auto* body = box->GetComponent<Rigidbody>();
+    const ColliderHandle colliderHandle = collider->WorldHandle();
+    const BodyHandle bodyHandle = body->WorldHandle();
+    ASSERT_TRUE(world.Has(colliderHandle));
+    ASSERT_TRUE(world.Has(bodyHandle));
+    EXPECT_EQ(world.AttachedBody(colliderHandle), body);
+
+    // Leaving the world ends the record; coming back makes a new one.
+    box->SetActive(false);
+    EXPECT_FALSE(collider->WorldHandle());
+    EXPECT_FALSE(world.Has(colliderHandle));
+    EXPECT_EQ(collider->AttachedRigidbody(), nullptr);
+    EXPECT_EQ(body->Velocity(), Vector3(0.0f));
+    // A ground that joins meanwhile may take the freed slot; the old handles still name nothing.
+    Box("Other", {5, 0.5f, 5}, {1, 1, 1}, true);
+    EXPECT_FALSE(world.Has(colliderHandle));
+    EXPECT_FALSE(world.Has(bodyHandle));
+    EXPECT_EQ(world.AttachedBody(colliderHandle), nullptr);
+    EXPECT_EQ(world.RefittableShape(colliderHandle), nullptr);
+    EXPECT_EQ(world.BulletBody(bodyHandle), nullptr);
+    world.ShapeRefitted(colliderHandle);
+    world.Rebuild(colliderHandle);
+    world.Move(bodyHandle, Vector3(1.0f), std::nullopt);
+    world.Leave(colliderHandle);
+
+    box->SetActive(true);
+    EXPECT_TRUE(world.Has(collider->WorldHandle()));
+    EXPECT_NE(collider->WorldHandle(), colliderHandle);
+    EXPECT_EQ(collider->AttachedRigidbody(), body);
+    Tick(100);
+    EXPECT_NEAR(box->GetTransform().Position().y, 0.5f, 0.05f);
+    EXPECT_TRUE(world.Has(ground->GetComponent<Collider>()->WorldHandle()));
 }
 
 TEST_F(PhysicsScene, ObjectDestroyedInsideACallbackIsSafe) {
@@ -241,6 +310,48 @@ TEST_F(PhysicsScene, ASleepingBodyFallsWhenTheMeshUnderItIsCutAway) {
         scene.DestroyImmediate(box);
         Tick();
     }
+}
+
+TEST_F(PhysicsScene, SleepSettingsDecideWhenARestingBodySleeps) {
+    // Ticks from the drop until the box sleeps, for the settings given before or after it joins.
+    auto ticksToSleep = [this](const SleepSettings& sleep, bool before) {
+        PhysicsWorld& world = PhysicsWorld::Of(scene);
+        if (before) {
+            world.SetSleep(sleep);
+        }
+        GameObject* ground = Box("Ground", {0, -0.5f, 0}, {20, 1, 20}, false);
+        GameObject* box = Box("Box", {0, 0.6f, 0}, {1, 1, 1}, true);
+        Tick();
+        if (!before) {
+            world.SetSleep(sleep);
+        }
+        int ticks = 1;
+        while (!box->GetComponent<Rigidbody>()->IsSleeping() && ticks < 1000) {
+            Tick();
+            ++ticks;
+        }
+        scene.DestroyImmediate(ground);
+        scene.DestroyImmediate(box);
+        world.SetSleep(SleepSettings{});
+        return ticks;
+    };
+    const float dt = Time::FixedDeltaTime();
+    const int bullets = ticksToSleep(SleepSettings{}, true);
+    // Bullet's own: two seconds below the thresholds.
+    EXPECT_GT(bullets, static_cast<int>(2.0f / dt));
+    EXPECT_LT(bullets, static_cast<int>(3.0f / dt));
+    SleepSettings sooner;
+    sooner.deactivationTime = 0.5f;
+    for (const bool before : {true, false}) {
+        const int ticks = ticksToSleep(sooner, before);
+        EXPECT_GT(ticks, static_cast<int>(0.5f / dt)) << before;
+        EXPECT_LT(ticks, bullets - static_cast<int>(1.0f / dt)) << before;
+    }
+    // Thresholds below any speed keep it awake.
+    SleepSettings never;
+    never.linearThreshold = 0.0f;
+    never.angularThreshold = 0.0f;
+    EXPECT_EQ(ticksToSleep(never, false), 1000);
 }
 
 TEST_F(PhysicsScene, RaycastFindsNearestColliderOnMaskedLayers) {

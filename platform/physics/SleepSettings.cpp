@@ -1,0 +1,11 @@
+#include "platform/physics/SleepSettings.h"
+
+namespace platform {
+
+void SleepSettings::Describe(Fields<SleepSettings>& f) {
+    f.Field("linearSleepThreshold", &SleepSettings::linearThreshold)
+        .Field("angularSleepThreshold", &SleepSettings::angularThreshold)
+        .Field("deactivationTime", &SleepSettings::deactivationTime);
+}
+
+}  // namespace platform
