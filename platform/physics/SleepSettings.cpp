@@ -1,5 +1,7 @@
 #include "platform/physics/SleepSettings.h"
 
+#include "platform/assets/Fields.h"
+
 namespace platform {
 
 void SleepSettings::Describe(Fields<SleepSettings>& f) {
