@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Format.h"
 #include "platform/storage/KeyValueStore.h"
 #include "tests/support/Command.h"
 #include "tests/support/OffscreenGl.h"
@@ -26,7 +27,7 @@ Result RunSinkhole(const std::string& args, const std::string& environment = "")
 }
 
 std::string Quote(const std::filesystem::path& p) {
-    return "'" + p.string() + "'";
+    return platform::Format("'{0}'", p.string());
 }
 
 TEST(SinkholeProcess, HeadlessRunLogsTheDriverLinesInOrderAndStoresTheRecord) {

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/Format.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 
@@ -37,7 +38,7 @@ class TransformCache : public ::testing::Test {
     void SetUp() override {
         Transform* parent = nullptr;
         for (int i = 0; i < 4; ++i) {
-            GameObject* o = scene.CreateObject("t" + std::to_string(i), parent);
+            GameObject* o = scene.CreateObject(platform::Format("t{0}", i), parent);
             Transform& t = o->GetTransform();
             t.SetLocalPosition({1.0f + i, 0.5f * i, -2.0f});
             t.SetLocalEulerAngles({10.0f * i, 35.0f, 5.0f});
