@@ -1,5 +1,9 @@
 #pragma once
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -14,6 +18,21 @@ class Collider;
 struct Collision;
 class Collider2D;
 struct Collision2D;
+
+// The passes of a frame that call a per-tick hook; a component is put in the lists of those its
+// type overrides.
+enum TickPass : std::uint8_t {
+    kFixedUpdatePass = 1 << 0,
+    kUpdatePass = 1 << 1,
+    kLateUpdatePass = 1 << 2,
+};
+using TickPasses = std::uint8_t;
+inline constexpr TickPasses kEveryTickPass = kFixedUpdatePass | kUpdatePass | kLateUpdatePass;
+
+// Creates a component that is ticked only in the passes its type overrides; a component made in
+// any other way is ticked in all of them.
+template <class T, class... Args>
+std::unique_ptr<T> MakeComponent(Args&&... args);
 
 // Base of every behaviour placed on a scene object. The scene calls the hooks in a fixed
 // order (see Scene::RunFrame); a hook that throws is logged and the frame goes on.
@@ -67,6 +86,8 @@ class Component : public Object {
   private:
     friend class GameObject;
     friend class Scene;
+    template <class T, class... Args>
+    friend std::unique_ptr<T> MakeComponent(Args&&... args);
 
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
@@ -78,8 +99,37 @@ class Component : public Object {
     bool enabledCalled_ = false;
     bool startQueued_ = false;
     bool batchPending_ = false;
-    int tickIndex_ = -1;
+    TickPasses tickPasses_ = kEveryTickPass;
+    // Places in the scene's lists, -1 when not in one.
+    int sceneIndex_ = -1;
+    int fixedUpdateIndex_ = -1;
+    int updateIndex_ = -1;
+    int lateUpdateIndex_ = -1;
 };
+
+// A hook that T does not override is still named as Component's own. One that T hides, overloads
+// or makes private cannot be named so, and counts as overridden: it is ticked.
+template <class T>
+concept InheritsFixedUpdate = std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+template <class T>
+concept InheritsUpdate = std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+template <class T>
+concept InheritsLateUpdate = std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+
+template <class T>
+constexpr TickPasses TickPassesOf() {
+    return static_cast<TickPasses>((InheritsFixedUpdate<T> ? 0 : kFixedUpdatePass) |
+                                   (InheritsUpdate<T> ? 0 : kUpdatePass) |
+                                   (InheritsLateUpdate<T> ? 0 : kLateUpdatePass));
+}
+
+template <class T, class... Args>
+std::unique_ptr<T> MakeComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    static_cast<Component&>(*component).tickPasses_ = TickPassesOf<T>();
+    return component;
+}
 
 }  // namespace platform
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentList.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/Transform.h"
@@ -31,6 +32,7 @@ class SceneSystem {
 //   systems' BeginFrame → for each fixed step owed: Start of new components, FixedUpdate of every
 //   active component (creation order), systems' FixedStep → Start of new components → Update →
 //   sequences → LateUpdate → systems' Render → deferred destroys.
+// Each tick pass walks only the components whose type overrides its hook (see MakeComponent).
 class Scene {
   public:
     Scene();
@@ -61,11 +63,13 @@ class Scene {
     // a path "a/b" is looked up from a root object.
     GameObject* Find(std::string_view nameOrPath) const;
     size_t ObjectCount() const { return liveObjects_; }
-    size_t ComponentCount() const;
+    size_t ComponentCount() const { return components_.LiveCount(); }
+    // The components a tick pass walks: those whose type overrides its hook, enabled or not.
+    size_t TickListCount(TickPass pass) const;
 
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (Component* c : ticking_) {
+        for (Component* c : components_) {
             if (c != nullptr && (includeInactive || c->IsActiveAndEnabled())) {
                 if (auto* typed = dynamic_cast<T*>(c)) {
                     return typed;
@@ -77,7 +81,7 @@ class Scene {
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> found;
-        for (Component* c : ticking_) {
+        for (Component* c : components_) {
             if (c != nullptr && (includeInactive || c->IsActiveAndEnabled())) {
                 if (auto* typed = dynamic_cast<T*>(c)) {
                     found.push_back(typed);
@@ -133,18 +137,27 @@ class Scene {
     friend class Transform;
 
     void Register(Component& component);
+    void Unregister(Component& component);
     void AwakeAndEnable(Component& component);
     void Enable(Component& component);
     void Disable(Component& component);
     void DestroySubtree(GameObject& object);
     void ReleaseGraveyard();
-    void CompactTicking();
+    void CompactLists();
+    const ComponentList& TickList(TickPass pass) const;
+    template <void (Component::*Hook)()>
+    void RunPass(const ComponentList& list, const char* hook);
     template <class F>
     void Safely(Component& component, const char* hook, F&& f);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
-    std::vector<Component*> ticking_;
+    // Every component added to an object (transforms aside), in creation order; then those of
+    // them whose type overrides each tick hook.
+    ComponentList components_{&Component::sceneIndex_};
+    ComponentList fixedUpdates_{&Component::fixedUpdateIndex_};
+    ComponentList updates_{&Component::updateIndex_};
+    ComponentList lateUpdates_{&Component::lateUpdateIndex_};
     std::vector<Component*> pendingStart_;
     std::vector<Component*> batched_;
     std::vector<Ref<GameObject>> deferredObjects_;
@@ -154,7 +167,6 @@ class Scene {
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     SequenceRunner sequences_;
     size_t liveObjects_ = 0;
-    size_t tickingHoles_ = 0;
     int batchDepth_ = 0;
     bool renderStage_ = true;
     Scene* previousActive_ = nullptr;
