@@ -51,6 +51,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     raw->sceneIndex_ = objects_.size();
     objects_.push_back(std::move(object));
     ++liveObjects_;
+    ++hierarchyVersion_;
     Transform& transform = raw->GetTransform();
     if (parent != nullptr) {
         transform.parent_ = parent;
@@ -73,6 +74,7 @@ void Scene::Register(Component& component) {
     if ((component.tickPasses_ & kLateUpdatePass) != 0) {
         lateUpdates_.Add(component);
     }
+    ++hierarchyVersion_;
     if (batchDepth_ > 0) {
         component.batchPending_ = true;
         batched_.push_back(&component);
@@ -86,6 +88,7 @@ void Scene::Unregister(Component& component) {
     fixedUpdates_.Remove(component);
     updates_.Remove(component);
     lateUpdates_.Remove(component);
+    ++hierarchyVersion_;
 }
 
 void Scene::BeginBatch() {
@@ -289,6 +292,7 @@ void Scene::DestroySubtree(GameObject& root) {
         subtree.push_back(const_cast<GameObject*>(&o));
         return true;
     });
+    ++hierarchyVersion_;
     for (GameObject* o : subtree) {
         o->destroying_ = true;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,6 +67,10 @@ class Scene {
     size_t ComponentCount() const { return components_.LiveCount(); }
     // The components a tick pass walks: those whose type overrides its hook, enabled or not.
     size_t TickListCount(TickPass pass) const;
+    // Changes whenever what a walk of the hierarchy finds may have changed: an object or a
+    // component added or destroyed, an object activated, deactivated or given a new parent. A move
+    // among siblings (Transform::SetSiblingIndex) does not change it.
+    std::uint64_t HierarchyVersion() const { return hierarchyVersion_; }
 
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
@@ -167,6 +172,7 @@ class Scene {
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     SequenceRunner sequences_;
     size_t liveObjects_ = 0;
+    std::uint64_t hierarchyVersion_ = 0;
     int batchDepth_ = 0;
     bool renderStage_ = true;
     Scene* previousActive_ = nullptr;
