@@ -167,7 +167,7 @@ void Scene::RunStarts() {
 }
 
 template <void (Component::*Hook)()>
-void Scene::RunPass(const ComponentList& list, const char* hook) {
+void Scene::RunPass(const PlacedList<Component>& list, const char* hook) {
     // Components added by the pass wait for the next one; destroyed ones leave a hole.
     const size_t count = list.Size();
     for (size_t i = 0; i < count; ++i) {
@@ -340,7 +340,7 @@ void Scene::ReleaseGraveyard() {
     graveyardObjects_.clear();
 }
 
-const ComponentList& Scene::TickList(TickPass pass) const {
+const PlacedList<Component>& Scene::TickList(TickPass pass) const {
     switch (pass) {
         case kFixedUpdatePass:
             return fixedUpdates_;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/core/ComponentList.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PlacedList.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/Transform.h"
 
@@ -149,9 +149,9 @@ class Scene {
     void DestroySubtree(GameObject& object);
     void ReleaseGraveyard();
     void CompactLists();
-    const ComponentList& TickList(TickPass pass) const;
+    const PlacedList<Component>& TickList(TickPass pass) const;
     template <void (Component::*Hook)()>
-    void RunPass(const ComponentList& list, const char* hook);
+    void RunPass(const PlacedList<Component>& list, const char* hook);
     template <class F>
     void Safely(Component& component, const char* hook, F&& f);
 
@@ -159,10 +159,10 @@ class Scene {
     std::vector<Transform*> roots_;
     // Every component added to an object (transforms aside), in creation order; then those of
     // them whose type overrides each tick hook.
-    ComponentList components_{&Component::sceneIndex_};
-    ComponentList fixedUpdates_{&Component::fixedUpdateIndex_};
-    ComponentList updates_{&Component::updateIndex_};
-    ComponentList lateUpdates_{&Component::lateUpdateIndex_};
+    PlacedList<Component> components_{&Component::sceneIndex_};
+    PlacedList<Component> fixedUpdates_{&Component::fixedUpdateIndex_};
+    PlacedList<Component> updates_{&Component::updateIndex_};
+    PlacedList<Component> lateUpdates_{&Component::lateUpdateIndex_};
     std::vector<Component*> pendingStart_;
     std::vector<Component*> batched_;
     std::vector<Ref<GameObject>> deferredObjects_;
