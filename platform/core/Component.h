@@ -100,11 +100,9 @@ class Component : public Object {
     bool startQueued_ = false;
     bool batchPending_ = false;
     TickPasses tickPasses_ = kEveryTickPass;
-    // Places in the scene's lists, -1 when not in one.
+    // The place in the scene's list of every component; -1 before it is added and once it is
+    // destroyed.
     int sceneIndex_ = -1;
-    int fixedUpdateIndex_ = -1;
-    int updateIndex_ = -1;
-    int lateUpdateIndex_ = -1;
 };
 
 // A hook that T does not override is still named as Component's own. One that T hides, overloads

@@ -66,13 +66,13 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
 void Scene::Register(Component& component) {
     components_.Add(component);
     if ((component.tickPasses_ & kFixedUpdatePass) != 0) {
-        fixedUpdates_.Add(component);
+        fixedUpdates_.push_back(&component);
     }
     if ((component.tickPasses_ & kUpdatePass) != 0) {
-        updates_.Add(component);
+        updates_.push_back(&component);
     }
     if ((component.tickPasses_ & kLateUpdatePass) != 0) {
-        lateUpdates_.Add(component);
+        lateUpdates_.push_back(&component);
     }
     ++hierarchyVersion_;
     if (batchDepth_ > 0) {
@@ -85,9 +85,9 @@ void Scene::Register(Component& component) {
 
 void Scene::Unregister(Component& component) {
     components_.Remove(component);
-    fixedUpdates_.Remove(component);
-    updates_.Remove(component);
-    lateUpdates_.Remove(component);
+    // It may stay in tick lists until the end of the frame; dead, nothing enables it again.
+    component.ticks_ = false;
+    tickListsHoldDestroyed_ = tickListsHoldDestroyed_ || component.tickPasses_ != 0;
     ++hierarchyVersion_;
 }
 
@@ -167,12 +167,12 @@ void Scene::RunStarts() {
 }
 
 template <void (Component::*Hook)()>
-void Scene::RunPass(const PlacedList<Component>& list, const char* hook) {
-    // Components added by the pass wait for the next one; destroyed ones leave a hole.
-    const size_t count = list.Size();
+void Scene::RunPass(const std::vector<Component*>& list, const char* hook) {
+    // Components added by the pass wait for the next one; destroyed ones no longer tick.
+    const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = list.At(i);
-        if (c != nullptr && c->ticks_) {
+        Component* c = list[i];
+        if (c->ticks_) {
             Safely(*c, hook, [c] { (c->*Hook)(); });
         }
     }
@@ -251,8 +251,9 @@ void Scene::FlushDestroys() {
             DestroyImmediate(o.Get());
         }
     }
+    DropDestroyedFromTickLists();
     ReleaseGraveyard();
-    CompactLists();
+    components_.Compact();
 }
 
 void Scene::DestroyImmediate(Component* component) {
@@ -340,7 +341,7 @@ void Scene::ReleaseGraveyard() {
     graveyardObjects_.clear();
 }
 
-const PlacedList<Component>& Scene::TickList(TickPass pass) const {
+const std::vector<Component*>& Scene::TickList(TickPass pass) const {
     switch (pass) {
         case kFixedUpdatePass:
             return fixedUpdates_;
@@ -353,14 +354,21 @@ const PlacedList<Component>& Scene::TickList(TickPass pass) const {
 }
 
 size_t Scene::TickListCount(TickPass pass) const {
-    return TickList(pass).LiveCount();
+    const auto& list = TickList(pass);
+    return static_cast<size_t>(
+        std::count_if(list.begin(), list.end(), [](const Component* c) { return c->IsAlive(); }));
 }
 
-void Scene::CompactLists() {
-    components_.Compact();
-    fixedUpdates_.Compact();
-    updates_.Compact();
-    lateUpdates_.Compact();
+void Scene::DropDestroyedFromTickLists() {
+    if (!tickListsHoldDestroyed_) {
+        return;
+    }
+    // Unregistered components have no place in the list of every component.
+    const auto destroyed = [](const Component* c) { return c->sceneIndex_ < 0; };
+    std::erase_if(fixedUpdates_, destroyed);
+    std::erase_if(updates_, destroyed);
+    std::erase_if(lateUpdates_, destroyed);
+    tickListsHoldDestroyed_ = false;
 }
 
 GameObject* Scene::Find(std::string_view nameOrPath) const {

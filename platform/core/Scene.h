@@ -148,21 +148,24 @@ class Scene {
     void Disable(Component& component);
     void DestroySubtree(GameObject& object);
     void ReleaseGraveyard();
-    void CompactLists();
-    const PlacedList<Component>& TickList(TickPass pass) const;
+    const std::vector<Component*>& TickList(TickPass pass) const;
+    void DropDestroyedFromTickLists();
     template <void (Component::*Hook)()>
-    void RunPass(const PlacedList<Component>& list, const char* hook);
+    void RunPass(const std::vector<Component*>& list, const char* hook);
     template <class F>
     void Safely(Component& component, const char* hook, F&& f);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
     // Every component added to an object (transforms aside), in creation order; then those of
-    // them whose type overrides each tick hook.
+    // them whose type overrides each tick hook. A destroyed component stays in the tick lists,
+    // never ticking again, until the end of the frame: a pass walks only its own list, and the
+    // lists are short enough to sweep in any frame that destroyed something.
     PlacedList<Component> components_{&Component::sceneIndex_};
-    PlacedList<Component> fixedUpdates_{&Component::fixedUpdateIndex_};
-    PlacedList<Component> updates_{&Component::updateIndex_};
-    PlacedList<Component> lateUpdates_{&Component::lateUpdateIndex_};
+    std::vector<Component*> fixedUpdates_;
+    std::vector<Component*> updates_;
+    std::vector<Component*> lateUpdates_;
+    bool tickListsHoldDestroyed_ = false;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> batched_;
     std::vector<Ref<GameObject>> deferredObjects_;

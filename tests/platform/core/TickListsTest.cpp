@@ -146,13 +146,19 @@ TEST_F(TickListsTest, OrderSurvivesDestroysAndCompaction) {
     EXPECT_EQ(scene.TickListCount(kUpdatePass), 7u);
     EXPECT_EQ(scene.ComponentCount(), 7u);
 
-    // Places renumbered by the compaction still name the right slots.
+    // Places renumbered by the compaction still name the right slots; destroyed components are
+    // skipped at once, before the end of the frame.
     scene.DestroyImmediate(&made[6]->GetGameObject());
     scene.DestroyImmediate(&made[11]->GetGameObject());
     g_calls.clear();
     scene.RunUpdate();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"o3:Update", "o8:Update", "o9:Update",
                                                  "late0:Update", "late1:Update"}));
+    std::vector<std::string> found;
+    for (const Component* c : scene.FindObjectsOfType<Component>()) {
+        found.push_back(c->Name());
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{"o3", "o8", "o9", "late0", "late1"}));
 }
 
 // Changes that a hook makes to the components after it in the same pass, and in the later passes
