@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -127,6 +128,37 @@ std::unique_ptr<T> MakeComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     static_cast<Component&>(*component).tickPasses_ = TickPassesOf<T>();
     return component;
+}
+
+// What dynamic_cast<T*> gives, learnt once per dynamic type: the cast walks the type's bases
+// comparing type names, which made it most of the cost of looking a component up. A component
+// has one Component in it (it could not be attached otherwise), so when a T can be reached from
+// it by static_cast, the cast gives the same T for every component of that type.
+template <class T>
+T* ComponentAs(Component* component) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return component;
+    } else if constexpr (!requires(Component * c) { static_cast<T*>(c); }) {
+        return dynamic_cast<T*>(component);
+    } else {
+        struct Known {
+            const std::type_info* type;
+            bool isT;
+        };
+        static std::vector<Known> known;
+        if (component == nullptr) {
+            return nullptr;
+        }
+        const std::type_info* type = &typeid(*component);
+        for (const Known& k : known) {
+            if (k.type == type) {
+                return k.isT ? static_cast<T*>(component) : nullptr;
+            }
+        }
+        T* cast = dynamic_cast<T*>(component);
+        known.push_back(Known{type, cast != nullptr});
+        return cast;
+    }
 }
 
 }  // namespace platform

@@ -16,6 +16,8 @@ class Scene;
 // See Component.h.
 template <class T, class... Args>
 std::unique_ptr<T> MakeComponent(Args&&... args);
+template <class T>
+T* ComponentAs(Component* component);
 
 // A named node of the scene with a transform and components. Created by Scene::CreateObject
 // and owned by the scene.
@@ -53,7 +55,7 @@ class GameObject final : public Object {
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && ComponentAlive(c.get())) {
+            if (auto* typed = ComponentAs<T>(c.get()); typed && ComponentAlive(c.get())) {
                 return typed;
             }
         }
@@ -63,7 +65,7 @@ class GameObject final : public Object {
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& c : components_) {
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && ComponentAlive(c.get())) {
+            if (auto* typed = ComponentAs<T>(c.get()); typed && ComponentAlive(c.get())) {
                 found.push_back(typed);
             }
         }

@@ -76,7 +76,7 @@ class Scene {
     T* FindObjectOfType(bool includeInactive = false) const {
         for (Component* c : components_) {
             if (c != nullptr && (includeInactive || c->IsActiveAndEnabled())) {
-                if (auto* typed = dynamic_cast<T*>(c)) {
+                if (auto* typed = ComponentAs<T>(c)) {
                     return typed;
                 }
             }
@@ -88,7 +88,7 @@ class Scene {
         std::vector<T*> found;
         for (Component* c : components_) {
             if (c != nullptr && (includeInactive || c->IsActiveAndEnabled())) {
-                if (auto* typed = dynamic_cast<T*>(c)) {
+                if (auto* typed = ComponentAs<T>(c)) {
                     found.push_back(typed);
                 }
             }
