@@ -131,7 +131,7 @@ void BotPlayer::GatherBlocks(const Level& level) {
     if (root == nullptr) {
         return;
     }
-    for (const NumberSetter* block : root->GetComponentsInChildren<NumberSetter>()) {
+    for (const NumberSetter* block : tracked_.Under(*root)) {
         const platform::Vector3 p = block->GetTransform().Position();
         if (p.y < -kFallenDepth) {
             falling_ += block->SignedNumber();

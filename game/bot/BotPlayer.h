@@ -5,6 +5,7 @@
 
 #include "game/bot/BlockChoice.h"
 #include "game/bot/BotStrength.h"
+#include "game/bot/TrackedBlocks.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/input/ScriptedInputSource.h"
@@ -50,6 +51,7 @@ class BotPlayer final : public platform::SceneSystem {
     BotStrength strength_;
     platform::Ref<Main> main_;
     platform::Ref<LevelManager> levelManager_;
+    TrackedBlocks tracked_;
     std::vector<BotBlock> blocks_;
     // What the blocks on their way down will add once they reach the scoring volume.
     std::int32_t falling_ = 0;

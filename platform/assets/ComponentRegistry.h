@@ -30,7 +30,7 @@ class ComponentRegistry {
     void Register(std::string name) {
         static_assert(std::is_base_of_v<Component, T>);
         SetTypeName(typeid(T), name);
-        Add(ComponentType{std::move(name), typeid(T), [] { return std::make_unique<T>(); },
+        Add(ComponentType{std::move(name), typeid(T), [] { return MakeComponent<T>(); },
                           &FieldsOf<T>()});
     }
 

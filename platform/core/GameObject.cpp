@@ -44,6 +44,8 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::RefreshActive(bool parentActive) {
+    // Also reached after every change of parent.
+    ++scene_->hierarchyVersion_;
     const bool active = parentActive && activeSelf_;
     if (active == activeInHierarchy_ || destroying_) {
         return;
@@ -67,22 +69,10 @@ void GameObject::RefreshActive(bool parentActive) {
     }
 }
 
-void GameObject::ForEachInHierarchy(bool includeInactive,
-                                    const std::function<bool(const GameObject&)>& visit) const {
-    std::vector<const GameObject*> stack{this};
-    while (!stack.empty()) {
-        const GameObject* object = stack.back();
-        stack.pop_back();
-        if (!object->IsAlive() || (!includeInactive && !object->activeInHierarchy_)) {
-            continue;
-        }
-        if (!visit(*object)) {
-            return;
-        }
-        const auto& children = object->transform_->Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            stack.push_back(&(*it)->GetGameObject());
-        }
+void GameObject::PushChildren(std::vector<const GameObject*>& stack) const {
+    const auto& children = transform_->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        stack.push_back(&(*it)->GetGameObject());
     }
 }
 

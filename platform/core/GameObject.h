@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +13,11 @@ namespace platform {
 class Component;
 class Transform;
 class Scene;
+// See Component.h.
+template <class T, class... Args>
+std::unique_ptr<T> MakeComponent(Args&&... args);
+template <class T>
+T* ComponentAs(Component* component);
 
 // A named node of the scene with a transform and components. Created by Scene::CreateObject
 // and owned by the scene.
@@ -39,8 +43,7 @@ class GameObject final : public Object {
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
-        static_assert(std::is_base_of_v<Component, T>);
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        auto component = MakeComponent<T>(std::forward<Args>(args)...);
         T* raw = component.get();
         Attach(std::move(component));
         return raw;
@@ -52,7 +55,7 @@ class GameObject final : public Object {
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && ComponentAlive(c.get())) {
+            if (auto* typed = ComponentAs<T>(c.get()); typed && ComponentAlive(c.get())) {
                 return typed;
             }
         }
@@ -62,7 +65,7 @@ class GameObject final : public Object {
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& c : components_) {
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && ComponentAlive(c.get())) {
+            if (auto* typed = ComponentAs<T>(c.get()); typed && ComponentAlive(c.get())) {
                 found.push_back(typed);
             }
         }
@@ -87,8 +90,11 @@ class GameObject final : public Object {
 
     Component* Attach(std::unique_ptr<Component> component);
     static bool ComponentAlive(const Component* c);
-    void ForEachInHierarchy(bool includeInactive,
-                            const std::function<bool(const GameObject&)>& visit) const;
+    // Depth first, this object first; stops when visit returns false.
+    template <class Visit>
+    void ForEachInHierarchy(bool includeInactive, Visit&& visit) const;
+    // Pushes the children so that the first child is popped first.
+    void PushChildren(std::vector<const GameObject*>& stack) const;
     void RefreshActive(bool parentActive);
 
     Scene* scene_;
@@ -102,6 +108,22 @@ class GameObject final : public Object {
     std::vector<std::unique_ptr<Component>> components_;
     size_t sceneIndex_ = 0;
 };
+
+template <class Visit>
+void GameObject::ForEachInHierarchy(bool includeInactive, Visit&& visit) const {
+    std::vector<const GameObject*> stack{this};
+    while (!stack.empty()) {
+        const GameObject* object = stack.back();
+        stack.pop_back();
+        if (!object->IsAlive() || (!includeInactive && !object->activeInHierarchy_)) {
+            continue;
+        }
+        if (!visit(*object)) {
+            return;
+        }
+        object->PushChildren(stack);
+    }
+}
 
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {

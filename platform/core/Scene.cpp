@@ -51,6 +51,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     raw->sceneIndex_ = objects_.size();
     objects_.push_back(std::move(object));
     ++liveObjects_;
+    ++hierarchyVersion_;
     Transform& transform = raw->GetTransform();
     if (parent != nullptr) {
         transform.parent_ = parent;
@@ -63,14 +64,31 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
 }
 
 void Scene::Register(Component& component) {
-    component.tickIndex_ = static_cast<int>(ticking_.size());
-    ticking_.push_back(&component);
+    components_.Add(component);
+    if ((component.tickPasses_ & kFixedUpdatePass) != 0) {
+        fixedUpdates_.push_back(&component);
+    }
+    if ((component.tickPasses_ & kUpdatePass) != 0) {
+        updates_.push_back(&component);
+    }
+    if ((component.tickPasses_ & kLateUpdatePass) != 0) {
+        lateUpdates_.push_back(&component);
+    }
+    ++hierarchyVersion_;
     if (batchDepth_ > 0) {
         component.batchPending_ = true;
         batched_.push_back(&component);
     } else {
         AwakeAndEnable(component);
     }
+}
+
+void Scene::Unregister(Component& component) {
+    components_.Remove(component);
+    // It may stay in tick lists until the end of the frame; dead, nothing enables it again.
+    component.ticks_ = false;
+    tickListsHoldDestroyed_ = tickListsHoldDestroyed_ || component.tickPasses_ != 0;
+    ++hierarchyVersion_;
 }
 
 void Scene::BeginBatch() {
@@ -148,34 +166,28 @@ void Scene::RunStarts() {
     }
 }
 
-void Scene::RunFixedUpdate() {
-    const size_t count = ticking_.size();
+template <void (Component::*Hook)()>
+void Scene::RunPass(const std::vector<Component*>& list, const char* hook) {
+    // Components added by the pass wait for the next one; destroyed ones no longer tick.
+    const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = ticking_[i];
-        if (c != nullptr && c->ticks_) {
-            Safely(*c, "FixedUpdate", [c] { c->FixedUpdate(); });
+        Component* c = list[i];
+        if (c->ticks_) {
+            Safely(*c, hook, [c] { (c->*Hook)(); });
         }
     }
+}
+
+void Scene::RunFixedUpdate() {
+    RunPass<&Component::FixedUpdate>(TickList(kFixedUpdatePass), "FixedUpdate");
 }
 
 void Scene::RunUpdate() {
-    const size_t count = ticking_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = ticking_[i];
-        if (c != nullptr && c->ticks_) {
-            Safely(*c, "Update", [c] { c->Update(); });
-        }
-    }
+    RunPass<&Component::Update>(TickList(kUpdatePass), "Update");
 }
 
 void Scene::RunLateUpdate() {
-    const size_t count = ticking_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = ticking_[i];
-        if (c != nullptr && c->ticks_) {
-            Safely(*c, "LateUpdate", [c] { c->LateUpdate(); });
-        }
-    }
+    RunPass<&Component::LateUpdate>(TickList(kLateUpdatePass), "LateUpdate");
 }
 
 void Scene::RunFrame(float unscaledDelta) {
@@ -204,9 +216,9 @@ void Scene::RunFrame(float unscaledDelta) {
 }
 
 void Scene::SendApplicationPause(bool paused) {
-    const size_t count = ticking_.size();
+    const size_t count = components_.Size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = ticking_[i];
+        Component* c = components_.At(i);
         if (c != nullptr && c->activeAndEnabled_) {
             Safely(*c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
         }
@@ -239,8 +251,9 @@ void Scene::FlushDestroys() {
             DestroyImmediate(o.Get());
         }
     }
+    DropDestroyedFromTickLists();
     ReleaseGraveyard();
-    CompactTicking();
+    components_.Compact();
 }
 
 void Scene::DestroyImmediate(Component* component) {
@@ -257,11 +270,7 @@ void Scene::DestroyImmediate(Component* component) {
     Safely(*component, "OnDestroy", [component] { component->OnDestroy(); });
     sequences_.StopOwnedBy(component->Life().get());
     component->MarkDestroyed();
-    if (component->tickIndex_ >= 0) {
-        ticking_[static_cast<size_t>(component->tickIndex_)] = nullptr;
-        component->tickIndex_ = -1;
-        ++tickingHoles_;
-    }
+    Unregister(*component);
     auto& list = object.components_;
     auto it = std::find_if(list.begin(), list.end(),
                            [component](const auto& p) { return p.get() == component; });
@@ -284,6 +293,7 @@ void Scene::DestroySubtree(GameObject& root) {
         subtree.push_back(const_cast<GameObject*>(&o));
         return true;
     });
+    ++hierarchyVersion_;
     for (GameObject* o : subtree) {
         o->destroying_ = true;
     }
@@ -308,11 +318,7 @@ void Scene::DestroySubtree(GameObject& root) {
             }
             sequences_.StopOwnedBy(c.Life().get());
             c.MarkDestroyed();
-            if (c.tickIndex_ >= 0) {
-                ticking_[static_cast<size_t>(c.tickIndex_)] = nullptr;
-                c.tickIndex_ = -1;
-                ++tickingHoles_;
-            }
+            Unregister(c);
         }
         o->activeInHierarchy_ = false;
         o->MarkDestroyed();
@@ -335,19 +341,34 @@ void Scene::ReleaseGraveyard() {
     graveyardObjects_.clear();
 }
 
-void Scene::CompactTicking() {
-    if (tickingHoles_ == 0 || tickingHoles_ * 4 < ticking_.size()) {
-        return;
+const std::vector<Component*>& Scene::TickList(TickPass pass) const {
+    switch (pass) {
+        case kFixedUpdatePass:
+            return fixedUpdates_;
+        case kUpdatePass:
+            return updates_;
+        case kLateUpdatePass:
+            break;
     }
-    std::erase(ticking_, nullptr);
-    for (size_t i = 0; i < ticking_.size(); ++i) {
-        ticking_[i]->tickIndex_ = static_cast<int>(i);
-    }
-    tickingHoles_ = 0;
+    return lateUpdates_;
 }
 
-size_t Scene::ComponentCount() const {
-    return ticking_.size() - tickingHoles_;
+size_t Scene::TickListCount(TickPass pass) const {
+    const auto& list = TickList(pass);
+    return static_cast<size_t>(
+        std::count_if(list.begin(), list.end(), [](const Component* c) { return c->IsAlive(); }));
+}
+
+void Scene::DropDestroyedFromTickLists() {
+    if (!tickListsHoldDestroyed_) {
+        return;
+    }
+    // Unregistered components have no place in the list of every component.
+    const auto destroyed = [](const Component* c) { return c->sceneIndex_ < 0; };
+    std::erase_if(fixedUpdates_, destroyed);
+    std::erase_if(updates_, destroyed);
+    std::erase_if(lateUpdates_, destroyed);
+    tickListsHoldDestroyed_ = false;
 }
 
 GameObject* Scene::Find(std::string_view nameOrPath) const {

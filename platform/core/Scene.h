@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PlacedList.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/Transform.h"
 
@@ -31,6 +33,7 @@ class SceneSystem {
 //   systems' BeginFrame → for each fixed step owed: Start of new components, FixedUpdate of every
 //   active component (creation order), systems' FixedStep → Start of new components → Update →
 //   sequences → LateUpdate → systems' Render → deferred destroys.
+// Each tick pass walks only the components whose type overrides its hook (see MakeComponent).
 class Scene {
   public:
     Scene();
@@ -61,13 +64,19 @@ class Scene {
     // a path "a/b" is looked up from a root object.
     GameObject* Find(std::string_view nameOrPath) const;
     size_t ObjectCount() const { return liveObjects_; }
-    size_t ComponentCount() const;
+    size_t ComponentCount() const { return components_.LiveCount(); }
+    // The components a tick pass walks: those whose type overrides its hook, enabled or not.
+    size_t TickListCount(TickPass pass) const;
+    // Changes whenever what a walk of the hierarchy finds may have changed: an object or a
+    // component added or destroyed, an object activated, deactivated or given a new parent. A move
+    // among siblings (Transform::SetSiblingIndex) does not change it.
+    std::uint64_t HierarchyVersion() const { return hierarchyVersion_; }
 
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (Component* c : ticking_) {
+        for (Component* c : components_) {
             if (c != nullptr && (includeInactive || c->IsActiveAndEnabled())) {
-                if (auto* typed = dynamic_cast<T*>(c)) {
+                if (auto* typed = ComponentAs<T>(c)) {
                     return typed;
                 }
             }
@@ -77,9 +86,9 @@ class Scene {
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> found;
-        for (Component* c : ticking_) {
+        for (Component* c : components_) {
             if (c != nullptr && (includeInactive || c->IsActiveAndEnabled())) {
-                if (auto* typed = dynamic_cast<T*>(c)) {
+                if (auto* typed = ComponentAs<T>(c)) {
                     found.push_back(typed);
                 }
             }
@@ -133,18 +142,30 @@ class Scene {
     friend class Transform;
 
     void Register(Component& component);
+    void Unregister(Component& component);
     void AwakeAndEnable(Component& component);
     void Enable(Component& component);
     void Disable(Component& component);
     void DestroySubtree(GameObject& object);
     void ReleaseGraveyard();
-    void CompactTicking();
+    const std::vector<Component*>& TickList(TickPass pass) const;
+    void DropDestroyedFromTickLists();
+    template <void (Component::*Hook)()>
+    void RunPass(const std::vector<Component*>& list, const char* hook);
     template <class F>
     void Safely(Component& component, const char* hook, F&& f);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
-    std::vector<Component*> ticking_;
+    // Every component added to an object (transforms aside), in creation order; then those of
+    // them whose type overrides each tick hook. A destroyed component stays in the tick lists,
+    // never ticking again, until the end of the frame: a pass walks only its own list, and the
+    // lists are short enough to sweep in any frame that destroyed something.
+    PlacedList<Component> components_{&Component::sceneIndex_};
+    std::vector<Component*> fixedUpdates_;
+    std::vector<Component*> updates_;
+    std::vector<Component*> lateUpdates_;
+    bool tickListsHoldDestroyed_ = false;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> batched_;
     std::vector<Ref<GameObject>> deferredObjects_;
@@ -154,7 +175,7 @@ class Scene {
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     SequenceRunner sequences_;
     size_t liveObjects_ = 0;
-    size_t tickingHoles_ = 0;
+    std::uint64_t hierarchyVersion_ = 0;
     int batchDepth_ = 0;
     bool renderStage_ = true;
     Scene* previousActive_ = nullptr;

@@ -91,10 +91,11 @@ void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
 }
 
 void RenderSystem::Add(Renderer* renderer) {
-    AddOnce(renderers_, renderer);
+    renderers_.Add(*renderer);
 }
 void RenderSystem::Remove(Renderer* renderer) {
-    RemoveItem(renderers_, renderer);
+    renderers_.Remove(*renderer);
+    renderers_.Compact();
 }
 void RenderSystem::Add(Camera* camera) {
     AddOnce(cameras_, camera);
@@ -150,7 +151,7 @@ std::vector<DrawBatch> RenderSystem::BuildBatches(const Camera& camera) const {
     std::vector<DrawBatch> batches;
     std::map<Key, size_t> index;
     for (Renderer* renderer : renderers_) {
-        if (!renderer->IsActiveAndEnabled()) {
+        if (renderer == nullptr || !renderer->IsActiveAndEnabled()) {
             continue;
         }
         renderer->PrepareForCamera(camera);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/PlacedList.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderBackend.h"
@@ -79,12 +80,13 @@ class RenderSystem final : public SceneSystem {
     void Remove(Camera* camera);
     void Add(Light* light);
     void Remove(Light* light);
-    const std::vector<Renderer*>& Renderers() const { return renderers_; }
 
   private:
     Scene& scene_;
     std::unique_ptr<RenderBackend> backend_;
-    std::vector<Renderer*> renderers_;
+    // In the order they were enabled; each holds its place, so that tens of thousands of them
+    // come and go in constant time each.
+    PlacedList<Renderer> renderers_{&Renderer::registryIndex_};
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     Color ambient_{0.45f, 0.45f, 0.5f, 1.0f};

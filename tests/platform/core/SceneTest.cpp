@@ -202,4 +202,39 @@ TEST_F(SceneTest, FindsObjectsAndComponents) {
     EXPECT_EQ(root->GetComponentInChildren<Recorder>(true), r);
 }
 
+struct Shape : Component {};
+struct Round : Shape {};
+struct Square final : Shape {};
+struct Tagged {
+    virtual ~Tagged() = default;
+    int tag = 7;
+};
+// Component is not the first base: the found pointer must be adjusted.
+struct TaggedShape : Tagged, Shape {};
+struct Shared : virtual Component {};
+
+// Look-ups learn per type what dynamic_cast says and must keep saying it, whichever type they
+// meet first.
+TEST_F(SceneTest, LookUpsByTypeFindWhatACastFinds) {
+    GameObject* o = scene.CreateObject("o");
+    auto* square = o->AddComponent<Square>();
+    auto* round = o->AddComponent<Round>();
+    auto* tagged = o->AddComponent<TaggedShape>();
+    auto* shared = o->AddComponent<Shared>();
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(o->GetComponent<Round>(), round);
+        EXPECT_EQ(o->GetComponent<Square>(), square);
+        EXPECT_EQ(o->GetComponent<TaggedShape>(), tagged);
+        EXPECT_EQ(o->GetComponent<TaggedShape>()->tag, 7);
+        EXPECT_EQ(o->GetComponent<Shared>(), shared);
+        EXPECT_EQ(o->GetComponents<Shape>(), (std::vector<Shape*>{square, round, tagged}));
+        EXPECT_EQ(scene.FindObjectsOfType<Shape>(), (std::vector<Shape*>{square, round, tagged}));
+        EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+    }
+    GameObject* other = scene.CreateObject("other");
+    other->AddComponent<Round>();
+    EXPECT_EQ(other->GetComponent<Square>(), nullptr);
+    EXPECT_NE(other->GetComponent<Shape>(), nullptr);
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 // Headless rendering: what the null backend is asked to draw.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -75,6 +78,39 @@ TEST_F(RenderSystemTest, OnlyEnabledRenderersOfActiveObjectsAreDrawn) {
     EXPECT_EQ(system->LastFrameStats().instances, 3);  // destroyed at the end of the frame
     scene.RunFrame(0.02f);
     EXPECT_EQ(system->LastFrameStats().instances, 2);
+}
+
+// Batches follow the order the renderers were enabled in, through removals that close up the
+// list; one enabled again goes last.
+TEST_F(RenderSystemTest, DrawOrderFollowsEnablingThroughComingsAndGoings) {
+    std::vector<MeshRenderer*> renderers;
+    std::vector<std::shared_ptr<Material>> materials;
+    for (int i = 0; i < 8; ++i) {
+        materials.push_back(std::make_shared<Material>("M" + std::to_string(i)));
+        renderers.push_back(AddRenderer("R" + std::to_string(i), cube, {materials.back()}));
+    }
+    auto drawn = [&] {
+        std::string order;
+        for (const DrawBatch& batch : system->BuildBatches(*camera)) {
+            order += batch.material->Name() + " ";
+        }
+        return order;
+    };
+    EXPECT_EQ(drawn(), "M0 M1 M2 M3 M4 M5 M6 M7 ");
+    renderers[1]->SetEnabled(false);
+    renderers[2]->SetEnabled(false);
+    renderers[5]->GetGameObject().SetActive(false);
+    EXPECT_EQ(drawn(), "M0 M3 M4 M6 M7 ");
+    renderers[2]->SetEnabled(true);
+    scene.DestroyImmediate(&renderers[6]->GetGameObject());
+    EXPECT_EQ(drawn(), "M0 M3 M4 M7 M2 ");
+    // Adding one already drawn does not draw it twice.
+    system->Add(renderers[0]);
+    const auto batches = system->BuildBatches(*camera);
+    ASSERT_FALSE(batches.empty());
+    EXPECT_EQ(batches[0].instances.size(), 1u);
+    renderers[5]->GetGameObject().SetActive(true);
+    EXPECT_EQ(drawn(), "M0 M3 M4 M7 M2 M5 ");
 }
 
 TEST_F(RenderSystemTest, ShadowsAddOnePassPerCastingBatch) {
