@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Scene.h"
