@@ -145,7 +145,9 @@ T* ComponentAs(Component* component) {
             const std::type_info* type;
             bool isT;
         };
-        static std::vector<Known> known;
+        // Never freed, so a look-up from a static object's destructor still finds it. The scene
+        // runs on one thread.
+        static std::vector<Known>& known = *new std::vector<Known>();
         if (component == nullptr) {
             return nullptr;
         }

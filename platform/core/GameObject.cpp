@@ -45,7 +45,7 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::RefreshActive(bool parentActive) {
     // Also reached after every change of parent.
-    ++scene_->hierarchyVersion_;
+    scene_->HierarchyChanged();
     const bool active = parentActive && activeSelf_;
     if (active == activeInHierarchy_ || destroying_) {
         return;

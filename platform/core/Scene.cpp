@@ -15,6 +15,13 @@ std::vector<Scene*>& LiveScenes() {
 }
 }  // namespace
 
+void Scene::HierarchyChanged() {
+    // Counted across scenes, so a version never comes back, even in a new scene at the same
+    // address.
+    static std::uint64_t last = 0;
+    hierarchyVersion_ = ++last;
+}
+
 Scene* Scene::Active() {
     return LiveScenes().empty() ? nullptr : LiveScenes().back();
 }
@@ -51,7 +58,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     raw->sceneIndex_ = objects_.size();
     objects_.push_back(std::move(object));
     ++liveObjects_;
-    ++hierarchyVersion_;
+    HierarchyChanged();
     Transform& transform = raw->GetTransform();
     if (parent != nullptr) {
         transform.parent_ = parent;
@@ -74,7 +81,7 @@ void Scene::Register(Component& component) {
     if ((component.tickPasses_ & kLateUpdatePass) != 0) {
         lateUpdates_.push_back(&component);
     }
-    ++hierarchyVersion_;
+    HierarchyChanged();
     if (batchDepth_ > 0) {
         component.batchPending_ = true;
         batched_.push_back(&component);
@@ -88,7 +95,7 @@ void Scene::Unregister(Component& component) {
     // It may stay in tick lists until the end of the frame; dead, nothing enables it again.
     component.ticks_ = false;
     tickListsHoldDestroyed_ = tickListsHoldDestroyed_ || component.tickPasses_ != 0;
-    ++hierarchyVersion_;
+    HierarchyChanged();
 }
 
 void Scene::BeginBatch() {
@@ -293,7 +300,7 @@ void Scene::DestroySubtree(GameObject& root) {
         subtree.push_back(const_cast<GameObject*>(&o));
         return true;
     });
-    ++hierarchyVersion_;
+    HierarchyChanged();
     for (GameObject* o : subtree) {
         o->destroying_ = true;
     }

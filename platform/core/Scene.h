@@ -143,6 +143,7 @@ class Scene {
 
     void Register(Component& component);
     void Unregister(Component& component);
+    void HierarchyChanged();
     void AwakeAndEnable(Component& component);
     void Enable(Component& component);
     void Disable(Component& component);
