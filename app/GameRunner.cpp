@@ -10,23 +10,18 @@
 #include <thread>
 
 #include "app/ComponentTypes.h"
+#include "app/GameScene.h"
 #include "app/LevelTally.h"
-#include "app/PhysicsSettings.h"
-#include "game/bot/BotPlayer.h"
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
 #include "platform/app/WindowRunner.h"
 #include "platform/assets/AssetDatabase.h"
-#include "platform/assets/AssetPolling.h"
-#include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "platform/input/InputPolling.h"
 #include "platform/input/ScriptedInputSource.h"
-#include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/storage/KeyValueStore.h"
 
@@ -135,18 +130,11 @@ int RunGame(const Options& options) {
             // The bot's finger is down before the frame's input is read.
             botInput = std::make_shared<ScriptedInputSource>();
             Input::SetSource(botInput);
-            scene.AddSystem<Game::BotPlayer>(scene, botInput, *options.bot);
         }
-        // Input is read before anything else in the frame.
-        scene.AddSystem<InputPolling>();
-        scene.AddSystem<AssetPolling>();
-        // Added before the scene loads, so that systems its components add draw after it.
-        scene.AddSystem<RenderSystem>(scene);
-        if (!Templates::LoadScene(scene, "Scenes/Main", &error)) {
+        if (!LoadGameScene(scene, options.bot, botInput, &error)) {
             KeyValueStore::SetCurrent(nullptr);
             return FailLine(error, 66);
         }
-        ApplyPhysicsSettings(scene);
         // Without a window nobody sees a frame, so none is drawn; the null backends would only
         // count what a GPU would do.
         scene.SetRenderStageEnabled(window.IsOpen());

@@ -7,25 +7,21 @@
 #include <cstdio>
 
 #include "app/ComponentTypes.h"
+#include "app/GameScene.h"
 #include "bench/support/AwakeBodies.h"
-#include "game/bot/BotPlayer.h"
 #include "game/flow/Level.h"
 #include "game/flow/LevelList.h"
 #include "game/flow/SaveData.h"
 #include "game/flow/SaveDataModel.h"
 #include "platform/app/Application.h"
 #include "platform/assets/AssetDatabase.h"
-#include "platform/assets/AssetPolling.h"
-#include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "platform/input/InputPolling.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics2d/PhysicsWorld2D.h"
-#include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/storage/KeyValueStore.h"
 
@@ -105,13 +101,8 @@ HeadlessGame::HeadlessGame(const GameSetup& setup)
     input_ = std::make_shared<ScriptedInputSource>();
     Input::SetSource(input_);
     scene_ = std::make_unique<Scene>();
-    if (player_ == Player::Bot) {
-        scene_->AddSystem<Game::BotPlayer>(*scene_, input_, Game::BotStrength::Full);
-    }
-    scene_->AddSystem<InputPolling>();
-    scene_->AddSystem<AssetPolling>();
-    scene_->AddSystem<RenderSystem>(*scene_);
-    if (!Templates::LoadScene(*scene_, "Scenes/Main", &error)) {
+    const auto bot = player_ == Player::Bot ? std::optional(Game::BotStrength::Full) : std::nullopt;
+    if (!LoadGameScene(*scene_, bot, input_, &error)) {
         std::fprintf(stderr, "bench: %s\n", error.c_str());
     }
     scene_->SetRenderStageEnabled(false);

@@ -1,0 +1,28 @@
+#include "app/GameScene.h"
+
+#include "app/PhysicsSettings.h"
+#include "game/bot/BotPlayer.h"
+#include "platform/assets/AssetPolling.h"
+#include "platform/assets/Templates.h"
+#include "platform/core/Scene.h"
+#include "platform/input/InputPolling.h"
+#include "platform/input/ScriptedInputSource.h"
+#include "platform/render/RenderSystem.h"
+
+bool LoadGameScene(platform::Scene& scene, std::optional<Game::BotStrength> bot,
+                   const std::shared_ptr<platform::ScriptedInputSource>& botInput,
+                   std::string* error) {
+    using namespace platform;
+    if (bot && botInput) {
+        scene.AddSystem<Game::BotPlayer>(scene, botInput, *bot);
+    }
+    scene.AddSystem<InputPolling>();
+    scene.AddSystem<AssetPolling>();
+    // Added before the scene loads, so that systems its components add draw after it.
+    scene.AddSystem<RenderSystem>(scene);
+    if (!Templates::LoadScene(scene, "Scenes/Main", error)) {
+        return false;
+    }
+    ApplyPhysicsSettings(scene);
+    return true;
+}
