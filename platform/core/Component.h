@@ -172,4 +172,20 @@ template <class T>
 T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();
 }
+
+// Calls f for each component of the object that is active and enabled when its turn comes. The
+// list is taken first, so a call may add, disable or destroy components without upsetting it.
+template <class F>
+void ForEachActiveComponent(const GameObject& object, F&& f) {
+    std::vector<Ref<Component>> targets;
+    targets.reserve(object.Components().size());
+    for (const auto& component : object.Components()) {
+        targets.emplace_back(component.get());
+    }
+    for (const Ref<Component>& ref : targets) {
+        if (Component* c = ref.Get(); c != nullptr && c->IsActiveAndEnabled()) {
+            f(*c);
+        }
+    }
+}
 }  // namespace platform

@@ -95,4 +95,14 @@ class SlotMap {
     size_t size_ = 0;
 };
 
+// Puts a record on a world's list of records to build again, once until the list is taken. The
+// record keeps its own handle (`self`) and the flag that it is listed (`dirty`).
+template <class T>
+void QueueOnce(T& record, std::vector<SlotHandle<T>>& queue) {
+    if (!record.dirty) {
+        record.dirty = true;
+        queue.push_back(record.self);
+    }
+}
+
 }  // namespace platform

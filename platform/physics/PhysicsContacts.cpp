@@ -138,33 +138,28 @@ void Deliver(Delivery& d) {
     if (self == nullptr || other == nullptr) {
         return;
     }
-    std::vector<Ref<Component>> targets;
-    for (const auto& component : self->GetGameObject().Components()) {
-        targets.emplace_back(component.get());
-    }
-    for (auto& ref : targets) {
-        Component* c = ref.Get();
-        if (c == nullptr || !c->IsActiveAndEnabled() || d.other.Get() == nullptr) {
-            continue;
+    ForEachActiveComponent(self->GetGameObject(), [&d, other](Component& c) {
+        if (d.other.Get() == nullptr) {
+            return;
         }
         switch (d.hook) {
             case Hook::CollisionEnter:
-                c->OnCollisionEnter(d.record);
+                c.OnCollisionEnter(d.record);
                 break;
             case Hook::CollisionExit:
-                c->OnCollisionExit(d.record);
+                c.OnCollisionExit(d.record);
                 break;
             case Hook::TriggerEnter:
-                c->OnTriggerEnter(*other);
+                c.OnTriggerEnter(*other);
                 break;
             case Hook::TriggerStay:
-                c->OnTriggerStay(*other);
+                c.OnTriggerStay(*other);
                 break;
             case Hook::TriggerExit:
-                c->OnTriggerExit(*other);
+                c.OnTriggerExit(*other);
                 break;
         }
-    }
+    });
 }
 
 void PhysicsWorld::ContactStarted(btPersistentManifold* manifold) {

@@ -185,24 +185,15 @@ BodyRecord* PhysicsWorld::RecordOf(const Rigidbody& b) {
 }
 
 void PhysicsWorld::MarkDirty(ColliderRecord& c) {
-    if (!c.dirty) {
-        c.dirty = true;
-        dirtyColliders_.push_back(c.self);
-    }
+    QueueOnce(c, dirtyColliders_);
 }
 
 void PhysicsWorld::MarkDirty(BodyRecord& b) {
-    if (!b.dirty) {
-        b.dirty = true;
-        dirtyBodies_.push_back(b.self);
-    }
+    QueueOnce(b, dirtyBodies_);
 }
 
 void PhysicsWorld::MarkDirty(JointRecord& j) {
-    if (!j.dirty) {
-        j.dirty = true;
-        dirtyJoints_.push_back(j.self);
-    }
+    QueueOnce(j, dirtyJoints_);
 }
 
 void PhysicsWorld::MarkSubtreeDirty(GameObject& object) {

@@ -202,16 +202,10 @@ Body2DRecord* PhysicsWorld2D::RecordOf(const Rigidbody2D& b) {
 }
 
 void PhysicsWorld2D::MarkDirty(Collider2DRecord& c) {
-    if (!c.dirty) {
-        c.dirty = true;
-        dirtyColliders_.push_back(c.self);
-    }
+    QueueOnce(c, dirtyColliders_);
 }
 void PhysicsWorld2D::MarkDirty(Body2DRecord& b) {
-    if (!b.dirty) {
-        b.dirty = true;
-        dirtyBodies_.push_back(b.self);
-    }
+    QueueOnce(b, dirtyBodies_);
 }
 
 void PhysicsWorld2D::Rebuild(Collider2DHandle handle) {
@@ -453,29 +447,24 @@ void Send(Collider2D* self, Collider2D* other, bool trigger, Hook2D hook,
     if (self == nullptr || other == nullptr) {
         return;
     }
-    std::vector<Ref<Component>> targets;
-    for (const auto& component : self->GetGameObject().Components()) {
-        targets.emplace_back(component.get());
-    }
-    for (auto& ref : targets) {
-        Component* c = ref.Get();
-        if (c == nullptr || !c->IsActiveAndEnabled() || !other->IsAlive()) {
-            continue;
+    ForEachActiveComponent(self->GetGameObject(), [&](Component& c) {
+        if (!other->IsAlive()) {
+            return;
         }
         if (trigger) {
             if (hook == Hook2D::Enter) {
-                c->OnTriggerEnter2D(*other);
+                c.OnTriggerEnter2D(*other);
             } else if (hook == Hook2D::Stay) {
-                c->OnTriggerStay2D(*other);
+                c.OnTriggerStay2D(*other);
             } else {
-                c->OnTriggerExit2D(*other);
+                c.OnTriggerExit2D(*other);
             }
         } else if (hook == Hook2D::Enter) {
-            c->OnCollisionEnter2D(record);
+            c.OnCollisionEnter2D(record);
         } else if (hook == Hook2D::Exit) {
-            c->OnCollisionExit2D(record);
+            c.OnCollisionExit2D(record);
         }
-    }
+    });
 }
 }  // namespace
 
