@@ -1,7 +1,5 @@
 #include "game/bot/TrackedBlocks.h"
 
-#include <algorithm>
-
 #include "game/numbers/NumberSetter.h"
 #include "platform/core/Scene.h"
 
@@ -11,56 +9,28 @@ const std::vector<const NumberSetter*>& TrackedBlocks::Under(const platform::Gam
     const platform::Scene& scene = root.GetScene();
     // An unchanged version means nothing was destroyed since the walk, so every pointer kept
     // still points at a live object.
-    if (&root != root_ || &scene != scene_ || scene.HierarchyVersion() != version_ ||
-        !PlacesHold()) {
+    if (&root != root_ || &scene != scene_ || scene.HierarchyVersion() != version_) {
         root_ = &root;
         scene_ = &scene;
         version_ = scene.HierarchyVersion();
-        Walk(root);
+        ++walks_;
+        blocks_.clear();
+        Visit(root.GetTransform());
     }
     return blocks_;
 }
 
-bool TrackedBlocks::PlacesHold() const {
-    return std::all_of(places_.begin(), places_.end(), [](const Place& place) {
-        if (place.parent == nullptr) {
-            return true;
-        }
-        const auto& siblings = place.parent->Children();
-        return place.node->Parent() == place.parent && place.index < siblings.size() &&
-               siblings[place.index] == place.node;
-    });
-}
-
-void TrackedBlocks::Walk(const platform::GameObject& root) {
-    ++walks_;
-    blocks_.clear();
-    places_.clear();
-    path_.clear();
-    unrecorded_ = 0;
-    Visit(root.GetTransform(), nullptr, 0);
-}
-
-void TrackedBlocks::Visit(const platform::Transform& node, const platform::Transform* parent,
-                          size_t index) {
+void TrackedBlocks::Visit(const platform::Transform& node) {
     const platform::GameObject& object = node.GetGameObject();
     if (!object.IsAlive() || !object.ActiveInHierarchy()) {
         return;
     }
-    path_.push_back(Place{&node, parent, index});
-    const std::vector<NumberSetter*> found = object.GetComponents<NumberSetter>();
-    if (!found.empty()) {
-        blocks_.insert(blocks_.end(), found.begin(), found.end());
-        places_.insert(places_.end(), path_.begin() + static_cast<std::ptrdiff_t>(unrecorded_),
-                       path_.end());
-        unrecorded_ = path_.size();
+    for (NumberSetter* block : object.GetComponents<NumberSetter>()) {
+        blocks_.push_back(block);
     }
-    const auto& children = node.Children();
-    for (size_t i = 0; i < children.size(); ++i) {
-        Visit(*children[i], &node, i);
+    for (const platform::Transform* child : node.Children()) {
+        Visit(*child);
     }
-    path_.pop_back();
-    unrecorded_ = std::min(unrecorded_, path_.size());
 }
 
 }  // namespace Game

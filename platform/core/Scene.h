@@ -68,8 +68,8 @@ class Scene {
     // The components a tick pass walks: those whose type overrides its hook, enabled or not.
     size_t TickListCount(TickPass pass) const;
     // Changes whenever what a walk of the hierarchy finds may have changed: an object or a
-    // component added or destroyed, an object activated, deactivated or given a new parent. A move
-    // among siblings (Transform::SetSiblingIndex) does not change it.
+    // component added or destroyed, an object activated, deactivated, given a new parent or moved
+    // among its siblings.
     std::uint64_t HierarchyVersion() const { return hierarchyVersion_; }
 
     template <class T>

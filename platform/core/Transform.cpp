@@ -203,6 +203,7 @@ void Transform::SetSiblingIndex(int index) {
     std::erase(siblings, this);
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
+    GetScene().HierarchyChanged();
 }
 
 Transform* Transform::Find(std::string_view path) const {
