@@ -513,6 +513,38 @@ TEST_F(GamePlay, RetryPressesWhileAResultShowsChangeNothing) {
     EXPECT_EQ(log.Count("[Main.OnClickRetryLevelButton]"), 0);
 }
 
+TEST_F(GamePlay, ADragTowardTheEdgeStopsAtTheLevelsFieldAndALevelWithoutOneLetsTheHoleGo) {
+    struct Case {
+        const char* name;
+        json min;
+        json max;
+        float endX;  // after 3 s of drag to the right at 3 units a second
+    };
+    const std::vector<Case> cases = {
+        {"Field", json::array({-4, -3}), json::array({4, 20}), 4.0f},
+        {"NoField", nullptr, nullptr, 9.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseLevels({c.name}, [&c](json& level) {
+            json& root = level["components"][0];
+            root.erase("_fieldMin");
+            root.erase("_fieldMax");
+            if (!c.min.is_null()) {
+                root["_fieldMin"] = c.min;
+                root["_fieldMax"] = c.max;
+            }
+        });
+        Play();
+        script->Press(540, 960).MoveTo(900, 960);
+        Tick(Ticks(3.0f) + 1);
+        EXPECT_NEAR(Player()->WorldPosition().x, c.endX, 0.1f);
+        script->Release();
+        Tick(2);
+        scene.reset();
+    }
+}
+
 TEST_F(GamePlay, ManyLoadsLeaveOneLevelAndTheObjectsOfOne) {
     UseLevels({"Level01", "Level01b", "Level01c"});
     LogCapture log;
