@@ -12,6 +12,8 @@
 #include "app/ComponentTypes.h"
 #include "app/GameScene.h"
 #include "app/LevelTally.h"
+#include "game/flow/SaveData.h"
+#include "game/flow/SaveDataModel.h"
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
 #include "platform/app/WindowRunner.h"
@@ -99,6 +101,12 @@ int RunGame(const Options& options) {
         return FailLine("cannot open the saved record in '" + dataDir + "': " + error, 73);
     }
     KeyValueStore::SetCurrent(std::move(store));
+    if (options.startLevel) {
+        // The list wraps, so any level number names one of its levels.
+        SaveData<SaveDataModel> record(std::make_shared<SaveDataModel>());
+        record.SaveDataModel().LevelIndex = *options.startLevel - 1;
+        record.Save();
+    }
     RegisterAllComponents();
 
     // Opened before the scene loads, so that what lays itself out against the screen in Awake
