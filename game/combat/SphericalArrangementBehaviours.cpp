@@ -14,8 +14,8 @@ using Utilities::SphericalArrangementController;
 void SphericalArrangementBehaviours::Describe(platform::Fields<SphericalArrangementBehaviours>&) {}
 
 void SphericalArrangementBehaviours::Awake() {
-    _sphericalArrangementController =
-        platform::Ref<SphericalArrangementController>(GetComponent<SphericalArrangementController>());
+    _sphericalArrangementController = platform::Ref<SphericalArrangementController>(
+        GetComponent<SphericalArrangementController>());
 }
 
 void SphericalArrangementBehaviours::DrawOrbitLine(platform::LineRenderer* renderer,
@@ -49,13 +49,13 @@ void SphericalArrangementLinearUpdater::UpdateOrbitLine() {
     if (controller == nullptr || _orbitLineRenderer.Get() == nullptr) {
         return;
     }
-    DrawOrbitLine(_orbitLineRenderer.Get(),
-                  controller->GetOrbitPositions(
-                      controller->Polar(), controller->Polar(),
-                      std::abs(_movePolarSpeed) * _orbitLineStepMultiplier, controller->Elevation(),
-                      controller->Elevation(),
-                      std::abs(_moveElevationSpeed) * _orbitLineStepMultiplier,
-                      static_cast<float>(_orbitLineMaxPositions)));
+    DrawOrbitLine(
+        _orbitLineRenderer.Get(),
+        controller->GetOrbitPositions(controller->Polar(), controller->Polar(),
+                                      std::abs(_movePolarSpeed) * _orbitLineStepMultiplier,
+                                      controller->Elevation(), controller->Elevation(),
+                                      std::abs(_moveElevationSpeed) * _orbitLineStepMultiplier,
+                                      static_cast<float>(_orbitLineMaxPositions)));
 }
 
 void SphericalArrangementPingPongUpdater::Describe(
@@ -108,10 +108,9 @@ void SphericalArrangementPingPongUpdater::ManualFixedUpdate() {
     });
     _elevationPingPongTimer.ManualFixedUpdate([this](float rate) {
         if (SphericalArrangementController* controller = Controller()) {
-            controller->SetElevation(
-                _initialElevation +
-                Swing(_elevationPingPongAnimationCurve, _initialElevationOffset, rate) *
-                    _moveElevationRange);
+            controller->SetElevation(_initialElevation + Swing(_elevationPingPongAnimationCurve,
+                                                               _initialElevationOffset, rate) *
+                                                             _moveElevationRange);
         }
     });
 }
@@ -121,7 +120,8 @@ void SphericalArrangementPingPongUpdater::UpdateOrbitLine() {
     if (controller == nullptr || _orbitLineRenderer.Get() == nullptr) {
         return;
     }
-    const float polarStep = _movePolarRange > 0.0f ? _orbitLineStepMultiplier / _movePolarRange : 0.0f;
+    const float polarStep =
+        _movePolarRange > 0.0f ? _orbitLineStepMultiplier / _movePolarRange : 0.0f;
     const float elevationStep =
         _moveElevationRange > 0.0f ? _orbitLineStepMultiplier / _moveElevationRange : 0.0f;
     DrawOrbitLine(_orbitLineRenderer.Get(),

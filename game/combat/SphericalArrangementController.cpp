@@ -23,8 +23,7 @@ constexpr float kMaxOrbitPositions = 100000.0f;
 using BehaviourRef = platform::Ref<Game::SphericalArrangementBehaviours>;
 }  // namespace
 
-void SphericalArrangementController::Describe(
-    platform::Fields<SphericalArrangementController>& f) {
+void SphericalArrangementController::Describe(platform::Fields<SphericalArrangementController>& f) {
     f.Field("_targetTransform", &SphericalArrangementController::_targetTransform)
         .Field("_polar", &SphericalArrangementController::_polar)
         .Field("_elevation", &SphericalArrangementController::_elevation)
@@ -94,10 +93,9 @@ std::vector<platform::Vector3> SphericalArrangementController::GetOrbitPositions
     float polarProgress = 0.0f;
     float elevationProgress = 0.0f;
     for (;;) {
-        points.push_back(SphericalToCartesian(_radius,
-                                              (fromPolar + polarProgress) * kDegreesToRadians,
-                                              (fromElevation + elevationProgress) *
-                                                  kDegreesToRadians));
+        points.push_back(
+            SphericalToCartesian(_radius, (fromPolar + polarProgress) * kDegreesToRadians,
+                                 (fromElevation + elevationProgress) * kDegreesToRadians));
         if (static_cast<float>(points.size()) >= maxCount) {
             break;
         }
