@@ -8,12 +8,14 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/ComponentTypes.h"
 #include "bench/Ratios.h"
 #include "bench/support/game/HeadlessGame.h"
 #include "bench/support/game/TickReport.h"
@@ -115,7 +117,18 @@ BENCHMARK(BM_ToChars);
 // binds them: nothing runs until an event calls them.
 constexpr const char* kIdleJuice = R"({"name": "Juice", "components": [
     {"type": "GlobalHitStopperObj"},
-    {"type": "ObjectShake", "_targetTransform": {"ref": "/Main Camera"}}]})";
+    {"type": "ObjectShake", "_targetTransform": {"ref": "/MainCamera"}}]})";
+
+// A figure of a scene that lacks the pieces would be a figure of nothing.
+void BuildOrExit(platform::Scene& scene, const char* text) {
+    platform::BuildReport report;
+    platform::Templates::Build(scene, nlohmann::json::parse(text), "juice_bench", nullptr, nullptr,
+                               &report);
+    if (report.errors > 0) {
+        std::fprintf(stderr, "juice_bench: the idle hit stop and shake did not build\n");
+        std::exit(1);
+    }
+}
 
 constexpr int kWarmUpFrames = 200;
 constexpr int kMeasuredFrames = 1000;
@@ -124,8 +137,7 @@ constexpr int kDefaultRuns = 5;
 bench::TickTotals PlayIdle(const fs::path& assets, bool withJuice) {
     bench::HeadlessGame game({assets, "Levels/Level09", bench::Player::Nobody, 1});
     if (withJuice) {
-        platform::Templates::Build(game.GameScene(), nlohmann::json::parse(kIdleJuice),
-                                   "juice_bench", nullptr);
+        BuildOrExit(game.GameScene(), kIdleJuice);
     }
     game.Play(kWarmUpFrames);
     return game.Measure(kMeasuredFrames);
@@ -157,6 +169,7 @@ double IdleNanosPerFrame(bool withJuice) {
 
 int main(int argc, char** argv) {
     const int runs = bench::RunsFromArgs(argc, argv, kDefaultRuns);
+    RegisterAllComponents();
     bench::RunWithRatios(
         argc, argv,
         {{"big-number add / int64 add", "BM_BigNumberAdd", "BM_Int64Add", 0.0},
