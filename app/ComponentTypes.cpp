@@ -1,6 +1,7 @@
 #include "app/ComponentTypes.h"
 
 #include "game/combat/RegisterCombat.h"
+#include "game/combat/RegisterSphericalArrangement.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Main.h"
 #include "game/flow/RegisterLevel.h"
@@ -32,6 +33,7 @@ void RegisterAllComponents() {
     RegisterPlayerComponents();
     RegisterNumberComponents();
     RegisterCombatComponents();
+    RegisterSphericalArrangementComponents();
     RegisterPhaseComponents();
     RegisterLevelComponents();
     registry.Register<Main>("Main");

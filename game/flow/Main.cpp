@@ -40,11 +40,11 @@ void Main::Start() {
     });
     _gameStateMachine->GetState(GameState::Completed)->OnEnter.Add([this] {
         Log::Info("[Main] change state - on enter: completed state");
-        StartSequence(CompletedLevelSequence());
+        _resultSequence = StartSequence(CompletedLevelSequence());
     });
     _gameStateMachine->GetState(GameState::Failed)->OnEnter.Add([this] {
         Log::Info("[Main] change state - on enter: failed state");
-        StartSequence(FailedLevelSequence());
+        _resultSequence = StartSequence(FailedLevelSequence());
     });
     ChangeState(GameState::Loading);
 }
@@ -143,6 +143,9 @@ void Main::OnClickRetryLevelButton() {
 
 void Main::OnClickNextLevelButton() {
     Log::Info("[Main.OnClickNextLevelButton] ");
+    // A result still showing would move on (or rebuild) by itself once its wait ends, on top of
+    // this: the level index would advance twice and the next level be rebuilt in mid-play.
+    StopResultSequence();
     if (_levelManager) {
         _levelManager->NextLevel();
         SaveLevelIndex();
@@ -150,9 +153,15 @@ void Main::OnClickNextLevelButton() {
     ChangeState(GameState::Loading);
 }
 
+void Main::StopResultSequence() {
+    _resultSequence.Stop();
+    _resultUiSequence.Stop();
+}
+
 platform::Sequence Main::CompletedLevelSequence() {
     if (_uiManager) {
-        co_await _uiManager->StartSequence(_uiManager->CompletedLevel());
+        _resultUiSequence = _uiManager->StartSequence(_uiManager->CompletedLevel());
+        co_await _resultUiSequence;
     }
     if (_levelManager) {
         _levelManager->NextLevel();
@@ -164,7 +173,8 @@ platform::Sequence Main::CompletedLevelSequence() {
 platform::Sequence Main::FailedLevelSequence() {
     Log::Info("[Main.FailedLevelSequence]");
     if (_uiManager) {
-        co_await _uiManager->StartSequence(_uiManager->FailedLevel());
+        _resultUiSequence = _uiManager->StartSequence(_uiManager->FailedLevel());
+        co_await _resultUiSequence;
     }
     ChangeState(GameState::Loading);
 }

@@ -41,6 +41,8 @@ class Main : public platform::Component {
     LevelBase* CurrentLevel() const;
     platform::Sequence CompletedLevelSequence();
     platform::Sequence FailedLevelSequence();
+    // Ends a result sequence still running, its picture's wait included.
+    void StopResultSequence();
 
     platform::Ref<LevelManager> _levelManager;
     platform::Ref<UIManager> _uiManager;
@@ -48,4 +50,7 @@ class Main : public platform::Component {
     std::unique_ptr<GameStateMachine> _gameStateMachine;
     Utilities::InputController _inputController;
     std::unique_ptr<SaveData<SaveDataModel>> _saveData;
+    // The running result sequence and the UI's picture sequence it waits on.
+    platform::SequenceHandle _resultSequence;
+    platform::SequenceHandle _resultUiSequence;
 };

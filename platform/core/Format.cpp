@@ -18,6 +18,15 @@ std::string FloatToString(float value) {
     return std::string(buffer, result.ptr);
 }
 
+std::string FloatToPositionalString(float value) {
+    if (!std::isfinite(value)) {
+        return FloatToString(value);
+    }
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
+}
+
 namespace {
 std::string DoubleToString(double value) {
     if (std::isnan(value)) {

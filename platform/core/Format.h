@@ -40,5 +40,8 @@ std::string Format(std::string_view format, const Args&... args) {
 
 // Shortest text that reads back as the same float, as the game prints single-precision values.
 std::string FloatToString(float value);
+// The same digits, always written out in place ("100000", never "1e+05"), as a number shown to
+// the player reads.
+std::string FloatToPositionalString(float value);
 
 }  // namespace platform

@@ -26,8 +26,12 @@ Bounds BoundsUtilities::MergeBounds(const std::vector<Bounds>& bounds) {
     return merged;
 }
 
-Bounds BoundsUtilities::Scale(const Bounds& bounds, float scale) {
+Bounds BoundsUtilities::Scale(const Bounds& bounds, const Vector3& scale) {
     return Bounds{bounds.center, scale * (bounds.Max() - bounds.Min())};
+}
+
+Bounds BoundsUtilities::Scale(const Bounds& bounds, float scale) {
+    return Scale(bounds, Vector3(scale));
 }
 
 bool BoundsUtilities::TryHitRayIntersection(const Bounds& box, const Vector3& origin,

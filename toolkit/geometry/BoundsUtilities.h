@@ -21,7 +21,9 @@ class BoundsUtilities {
     // The smallest box holding all; an empty list is a caller error, logged, and gives an
     // empty box at the origin.
     static platform::Bounds MergeBounds(const std::vector<platform::Bounds>& bounds);
-    // Same centre, size multiplied by scale.
+    // Same centre, size multiplied by scale axis by axis.
+    static platform::Bounds Scale(const platform::Bounds& bounds, const platform::Vector3& scale);
+    // The same scale on every axis.
     static platform::Bounds Scale(const platform::Bounds& bounds, float scale);
 
     // Slab test of the infinite line origin + t * direction against the box. True with Near

@@ -8,7 +8,8 @@ class MathUtilities {
 
     // A plateau: rises linearly from 0 at a to 1 at b, then falls from 1 at c to 0 at d.
     static float TableCurve(float value, float a, float b, float c, float d);
-    // Rounds down (towards minus infinity) to the given number of decimals.
+    // Cuts to the given number of decimals (tens, hundreds for a negative count) towards minus
+    // infinity, on the decimal the float stands for: 0.53 to 2 decimals stays 0.53.
     static float FloorDecimalPoint(float number, int points);
     // Surface of a sphere of the given radius.
     static float GetSurfaceArea(float radius);

@@ -69,6 +69,8 @@ class HeadlessGame {
     TickTotals Measure(int frames);
 
     std::string LevelName() const { return level_; }
+    // The scene the game plays in, for a benchmark that adds its own objects.
+    platform::Scene& GameScene() { return *scene_; }
     size_t ObjectCount() const { return scene_->ObjectCount(); }
     int BlocksLeft() const;
 

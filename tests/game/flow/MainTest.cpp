@@ -179,6 +179,40 @@ TEST_F(MainTest, NextLevelButtonAdvancesWrapsAndSaves) {
     EXPECT_NE(scene->Find("LevelManager/LevelRoot/A"), nullptr);
 }
 
+TEST_F(MainTest, NextLevelButtonDuringAResultEndsTheResult) {
+    struct Case {
+        bool cleared;
+        int indexAfter;  // from level 0 of 3
+    };
+    // Without the skip a clear would move on twice (to 2) and a failure rebuild level 1 again
+    // once its picture's wait ran out.
+    const Case cases[] = {{true, 1}, {false, 1}};
+    for (const Case& c : cases) {
+        Store().DeleteAll();
+        Boot();
+        Tick(2);
+        (c.cleared ? Level()->cleared : Level()->failed) = true;
+        Tick(2);
+        ASSERT_EQ(State(), c.cleared ? GameState::Completed : GameState::Failed);
+        Tick(10);
+        LogCapture log;
+        main->OnClickNextLevelButton();
+        Tick(2);
+        ASSERT_EQ(State(), GameState::Playing);
+        ScriptedLevel* next = Level();
+        EXPECT_EQ(manager->CurrentLevelIndex(), c.indexAfter) << c.cleared;
+        // Well past the result's wait: the level plays on, never rebuilt.
+        Tick(300);
+        EXPECT_EQ(State(), GameState::Playing) << c.cleared;
+        EXPECT_EQ(Level(), next) << c.cleared;
+        EXPECT_EQ(manager->CurrentLevelIndex(), c.indexAfter) << c.cleared;
+        EXPECT_EQ(log.Count("on enter: loading state"), 1) << c.cleared;
+        EXPECT_EQ(Store().GetString("SAVE_DATA_KEY"),
+                  R"({"LevelIndex":)" + std::to_string(c.indexAfter) + "}");
+        scene.reset();
+    }
+}
+
 TEST_F(MainTest, BadStoredRecordsAreKeptAsideOrWrapped) {
     struct Case {
         std::string stored;

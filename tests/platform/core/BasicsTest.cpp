@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/core/Format.h"
 #include "platform/core/Random.h"
 
@@ -22,6 +24,24 @@ TEST(Format, PlaceholdersAndFixedPoint) {
         EXPECT_EQ(Format(c.format, 3, 2.5f), c.expected) << c.format;
     }
     EXPECT_EQ(Format("{0}", 2.1f), "2.1");
+}
+
+TEST(Format, PositionalFloatsNeverTakeAnExponent) {
+    struct Case {
+        float value;
+        const char* shortest;
+        const char* positional;
+    };
+    const Case cases[] = {
+        {100000.0f, "1e+05", "100000"},   {2.5f, "2.5", "2.5"},
+        {0.0001f, "1e-04", "0.0001"},     {1e-7f, "1e-07", "0.0000001"},
+        {-3e9f, "-3e+09", "-3000000000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FloatToString(c.value), c.shortest);
+        EXPECT_EQ(FloatToPositionalString(c.value), c.positional);
+    }
+    EXPECT_EQ(FloatToPositionalString(std::numeric_limits<float>::infinity()), "Infinity");
 }
 
 TEST(Random, SeededSequencesRepeatAndStayInRange) {

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,7 @@ TEST(BoundsUtilities, ScaleKeepsTheCentre) {
     const Bounds b{{1, 2, 3}, {2, 4, 6}};
     EXPECT_EQ(BoundsUtilities::Scale(b, 0.5f), Bounds({1, 2, 3}, {1, 2, 3}));
     EXPECT_EQ(BoundsUtilities::Scale(b, 3.0f), Bounds({1, 2, 3}, {6, 12, 18}));
+    EXPECT_EQ(BoundsUtilities::Scale(b, Vector3(0.5f, 1.0f, 2.0f)), Bounds({1, 2, 3}, {1, 4, 12}));
 }
 
 TEST(BoundsUtilities, RayAgainstBoxSlabs) {
@@ -144,6 +146,46 @@ TEST(MathUtilities, FloorDecimalPointRoundsTowardsMinusInfinity) {
         EXPECT_FLOAT_EQ(MathUtilities::FloorDecimalPoint(c.number, c.points), c.expected)
             << c.number << " to " << c.points;
     }
+}
+
+// Every value of 0.00 ... 9.99 (and its negative) cut to 2, 1 and 0 decimals is exactly the float
+// of the decimal the cut gives; a cut of the binary value put 62 of them a hundredth low.
+TEST(MathUtilities, FloorDecimalPointIsExactOverTheHundredths) {
+    const auto decimal = [](int units, int points) {
+        return static_cast<float>(units / std::pow(10.0, points));
+    };
+    int wrong = 0;
+    for (int hundredths = 0; hundredths <= 999; ++hundredths) {
+        const float number = decimal(hundredths, 2);
+        const float negative = -number;
+        const struct {
+            float given;
+            int points;
+            float expected;
+        } cases[] = {
+            {number, 2, number},
+            {negative, 2, negative},
+            {number, 1, decimal(hundredths / 10, 1)},
+            {negative, 1, decimal(-((hundredths + 9) / 10), 1)},
+            {number, 0, static_cast<float>(hundredths / 100)},
+            {negative, 0, static_cast<float>(-((hundredths + 99) / 100))},
+        };
+        for (const auto& c : cases) {
+            const float got = MathUtilities::FloorDecimalPoint(c.given, c.points);
+            if (got != c.expected) {
+                ++wrong;
+                ADD_FAILURE() << c.given << " to " << c.points << " gave " << got << ", not "
+                              << c.expected;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(MathUtilities::FloorDecimalPoint(0.53f, 2), 0.53f);
+    EXPECT_EQ(MathUtilities::FloorDecimalPoint(-0.05f, -1), -10.0f);
+    EXPECT_EQ(MathUtilities::FloorDecimalPoint(9.999f, 2), 9.99f);
+    EXPECT_EQ(MathUtilities::FloorDecimalPoint(-9.999f, 2), -10.0f);
+    EXPECT_EQ(MathUtilities::FloorDecimalPoint(3e9f, 2), 3e9f);
+    EXPECT_TRUE(std::isnan(MathUtilities::FloorDecimalPoint(std::nanf(""), 2)));
 }
 
 TEST(MathUtilities, SurfaceAreaAndHeading) {

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the spherical arrangement and its motion behaviours with the component registry.
+void RegisterSphericalArrangementComponents();
