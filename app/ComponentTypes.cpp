@@ -9,6 +9,7 @@
 #include "game/numbers/RegisterNumbers.h"
 #include "game/phases/RegisterPhases.h"
 #include "game/player/RegisterPlayer.h"
+#include "platform/animation/RegisterAnimation.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/camera/RegisterCamera.h"
 #include "platform/physics/RegisterPhysics.h"
@@ -22,6 +23,7 @@
 void RegisterAllComponents() {
     RegisterCameraComponents();
     platform::RegisterPhysicsComponents();
+    platform::RegisterAnimationComponents();
     platform::RegisterRenderComponents();
     RegisterToolkitCollisionComponents();
     platform::RegisterUiComponents();

@@ -112,6 +112,30 @@ void ConfigurableJoint::SetAngularMotion(int axis, ConfigurableJointMotion motio
     (axis == 0 ? angularXMotion_ : axis == 1 ? angularYMotion_ : angularZMotion_) = motion;
     ApplySettings();
 }
+ConfigurableJointMotion ConfigurableJoint::LinearMotion(int axis) const {
+    switch (axis) {
+        case 0:
+            return xMotion_;
+        case 1:
+            return yMotion_;
+        case 2:
+            return zMotion_;
+        default:
+            return ConfigurableJointMotion::Free;
+    }
+}
+ConfigurableJointMotion ConfigurableJoint::AngularMotion(int axis) const {
+    switch (axis) {
+        case 0:
+            return angularXMotion_;
+        case 1:
+            return angularYMotion_;
+        case 2:
+            return angularZMotion_;
+        default:
+            return ConfigurableJointMotion::Free;
+    }
+}
 void ConfigurableJoint::SetLinearLimit(float limit) {
     linearLimit_ = std::abs(limit);
     ApplySettings();

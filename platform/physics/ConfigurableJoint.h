@@ -46,16 +46,26 @@ class ConfigurableJoint final : public Component {
     bool ConfiguredInWorldSpace() const { return configuredInWorldSpace_; }
     void SetConfiguredInWorldSpace(bool world);
 
-    // Index 0..2 for x, y, z.
+    // Index 0..2 for x, y, z; another index reads as Free.
     void SetLinearMotion(int axis, ConfigurableJointMotion motion);
     void SetAngularMotion(int axis, ConfigurableJointMotion motion);
+    ConfigurableJointMotion LinearMotion(int axis) const;
+    ConfigurableJointMotion AngularMotion(int axis) const;
     // Half the travel along limited linear axes.
+    float LinearLimit() const { return linearLimit_; }
     void SetLinearLimit(float limit);
     // Degrees: x between low and high, y and z within plus or minus the limit.
+    float LowAngularXLimit() const { return lowAngularXLimit_; }
+    float HighAngularXLimit() const { return highAngularXLimit_; }
+    float AngularYLimit() const { return angularYLimit_; }
+    float AngularZLimit() const { return angularZLimit_; }
     void SetAngularXLimits(float low, float high);
     void SetAngularYLimit(float limit);
     void SetAngularZLimit(float limit);
 
+    // Read back so that one value (a spring) can change and the rest (the damper) stay.
+    const JointDrive& AngularXDrive() const { return angularXDrive_; }
+    const JointDrive& AngularYZDrive() const { return angularYZDrive_; }
     void SetAngularXDrive(const JointDrive& drive);
     void SetAngularYZDrive(const JointDrive& drive);
     // The rotation the angular springs pull toward, in joint space from the rest pose.
