@@ -19,6 +19,7 @@
 #include "toolkit/effects/RegisterBubbles.h"
 #include "toolkit/effects/RegisterEffects.h"
 #include "toolkit/input/RegisterToolkitCollision.h"
+#include "toolkit/motion/RegisterMotion.h"
 
 void RegisterAllComponents() {
     RegisterCameraComponents();
@@ -30,6 +31,7 @@ void RegisterAllComponents() {
     RegisterToolkitCoreComponents();
     RegisterEffectsComponents();
     RegisterBubbleComponents();
+    RegisterMotionComponents();
     auto& registry = platform::ComponentRegistry::Instance();
     RegisterPlayerComponents();
     RegisterNumberComponents();
