@@ -262,6 +262,12 @@ void Animator::Evaluate(float dt) {
         fadeElapsed_ += dt;
     }
 
+    // Nothing to play: the bones are left as they are (a ragdoll's animator that only names
+    // bones), and IK works from there.
+    if (current_.clip == nullptr) {
+        SolveIK();
+        return;
+    }
     const size_t count = bones_.size();
     to_.resize(count);
     for (size_t i = 0; i < count; ++i) {

@@ -3,7 +3,7 @@
 // tick starts from the rest pose (the bones' local poses when the animator first ran), lays the
 // clips over it, then runs the inverse-kinematics pass: the goals are cleared, OnAnimatorIK is
 // raised so that listeners set them, and every goal with a weight is solved as two-bone IK.
-// A disabled animator leaves the bones where they are.
+// A disabled animator, or one with no clip to play, leaves the bones where they are (IK aside).
 #include <array>
 #include <cstdint>
 #include <memory>

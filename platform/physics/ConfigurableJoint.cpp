@@ -39,6 +39,7 @@ void ConfigurableJoint::Describe(Fields<ConfigurableJoint>& f) {
         .Field("_angularZLimit", &ConfigurableJoint::angularZLimit_)
         .Field("_angularXDrive", &ConfigurableJoint::angularXDrive_)
         .Field("_angularYZDrive", &ConfigurableJoint::angularYZDrive_)
+        .Field("_drivesAsServos", &ConfigurableJoint::drivesAsServos_)
         .Field("_targetRotation", &ConfigurableJoint::targetRotation_)
         .Field("_breakForce", &ConfigurableJoint::breakForce_)
         .Field("_breakTorque", &ConfigurableJoint::breakTorque_);
@@ -161,6 +162,10 @@ void ConfigurableJoint::SetAngularYZDrive(const JointDrive& drive) {
     angularYZDrive_ = drive;
     ApplySettings();
 }
+void ConfigurableJoint::SetDrivesAsServos(bool servos) {
+    drivesAsServos_ = servos;
+    ApplySettings();
+}
 void ConfigurableJoint::SetTargetRotation(const Quaternion& rotation) {
     targetRotation_ = glm::normalize(rotation);
     ApplySettings();
@@ -210,8 +215,15 @@ void ConfigurableJoint::ApplySettings() {
         const JointDrive& drive = i == 0 ? angularXDrive_ : angularYZDrive_;
         const int index = 3 + i;
         const bool on = drive.positionSpring > 0.0f || drive.positionDamper > 0.0f;
-        c->enableSpring(index, on);
-        if (on) {
+        const bool servo = on && drivesAsServos_ && drive.positionSpring > 0.0f;
+        c->enableSpring(index, on && !servo);
+        c->enableMotor(index, servo);
+        if (servo) {
+            c->setServo(index, true);
+            c->setServoTarget(index, target[i]);
+            c->setTargetVelocity(index, kServoSpeed);
+            c->setMaxMotorForce(index, drive.positionSpring);
+        } else if (on) {
             c->setStiffness(index, drive.positionSpring);
             c->setDamping(index, drive.positionDamper);
             c->setEquilibriumPoint(index, target[i]);

@@ -68,6 +68,13 @@ class ConfigurableJoint final : public Component {
     const JointDrive& AngularYZDrive() const { return angularYZDrive_; }
     void SetAngularXDrive(const JointDrive& drive);
     void SetAngularYZDrive(const JointDrive& drive);
+    // A spring stiff enough to hold a light limb up against gravity cannot be stepped stably at
+    // the fixed step (Bullet softens it until it can). Drives as servos turn each angle toward
+    // its target at up to kServoSpeed with at most the position spring as torque instead: stiff
+    // and stable however light the limb, as an active ragdoll needs. Off by default.
+    static constexpr float kServoSpeed = 8.0f;  // radians per second
+    bool DrivesAsServos() const { return drivesAsServos_; }
+    void SetDrivesAsServos(bool servos);
     // The rotation the angular springs pull toward, in joint space from the rest pose.
     const Quaternion& TargetRotation() const { return targetRotation_; }
     void SetTargetRotation(const Quaternion& rotation);
@@ -114,6 +121,7 @@ class ConfigurableJoint final : public Component {
     float angularZLimit_ = 0.0f;
     JointDrive angularXDrive_;
     JointDrive angularYZDrive_;
+    bool drivesAsServos_ = false;
     Quaternion targetRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     float breakForce_ = kInfinity;
     float breakTorque_ = kInfinity;

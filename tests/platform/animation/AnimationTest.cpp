@@ -261,6 +261,9 @@ TEST_F(HumanoidScene, TheHintChoosesTheSideTheElbowBendsTo) {
 
 TEST_F(HumanoidScene, IKGoalsLastOnePassAndListenersSetThem) {
     auto* animator = root->AddComponent<Animator>();
+    // A clip without tracks: every tick starts from the rest pose.
+    animator->SetClips({Clip("Rest", 1.0f, true, {})});
+    animator->Play("Rest");
     const Vector3 goal{0.15f, 0.1f, 0.25f};
     bool setGoal = true;
     animator->OnAnimatorIK.Add([&](int layer) {
@@ -279,6 +282,15 @@ TEST_F(HumanoidScene, IKGoalsLastOnePassAndListenersSetThem) {
     animator->Evaluate(0.02f);
     EXPECT_EQ(animator->GetIKPositionWeight(AvatarIKGoal::RightFoot), 0.0f);
     EXPECT_LT(Vec3::Distance(Bone(HumanBodyBones::RightFoot).Position(), rest), 1e-4f);
+}
+
+TEST_F(HumanoidScene, WithoutAClipTheAnimatorLeavesThePoseToOthers) {
+    auto* animator = root->AddComponent<Animator>();
+    Bone(HumanBodyBones::Head).SetLocalRotation(Quat::Euler(0, 30, 0));
+    animator->Evaluate(0.02f);
+    EXPECT_NEAR(DegreesBetween(Bone(HumanBodyBones::Head).LocalRotation(), Quat::Euler(0, 30, 0)),
+                0.0f, 1e-3f);
+    EXPECT_EQ(animator->CurrentClipName(), "");
 }
 
 }  // namespace

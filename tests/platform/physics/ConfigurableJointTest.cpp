@@ -138,5 +138,24 @@ TEST_F(JointScene, SettingsReadBackSoOneDriveValueChangesAndTheOthersStay) {
     EXPECT_TRUE(joint->IsBuilt());
 }
 
+TEST_F(JointScene, ServoDrivesHoldALightLimbOutAgainstGravity) {
+    // A light arm held out level from a fixed shoulder: Bullet softens a spring that stiff until
+    // the arm sags, a servo holds it.
+    float sag[2] = {0.0f, 0.0f};
+    for (int servo = 0; servo < 2; ++servo) {
+        GameObject* arm = Box("Arm", {0.3f, 0, 0}, {0.6f, 0.1f, 0.1f}, true);
+        arm->GetComponent<Rigidbody>()->SetMass(0.5f);
+        ConfigurableJoint* joint = Hang(arm, {-0.3f, 0, 0});
+        joint->SetDrivesAsServos(servo == 1);
+        joint->SetAngularXDrive({300.0f, 5.0f});
+        joint->SetAngularYZDrive({300.0f, 5.0f});
+        Tick(100);
+        sag[servo] = Vec3::Angle(arm->GetTransform().Right(), Vector3(1, 0, 0));
+        scene.DestroyImmediate(arm);
+    }
+    EXPECT_GT(sag[0], 5.0f);
+    EXPECT_LT(sag[1], 1.0f);
+}
+
 }  // namespace
 }  // namespace physics_test

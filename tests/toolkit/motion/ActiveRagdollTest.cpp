@@ -107,35 +107,44 @@ TEST_F(ActiveScene, TheDriveTurnsTheBodyToTheTargetsLocalRotation) {
         {{0, 0, 1}, {0, 1, 0}, {20, 35, 0}},
         {{0, 1, 0}, {1, 0, 0}, {-15, 0, 20}},
     };
-    for (const DriveCase& c : cases) {
-        GameObject* parent = scene.CreateObject("Parent");
-        parent->GetTransform().SetRotation(Quat::Euler(0, 40, 0));
-        GameObject* o = scene.CreateObject("Limb", &parent->GetTransform());
-        o->GetTransform().SetLocalRotation(Quat::Euler(10, 0, 0));
-        auto* body = o->AddComponent<Rigidbody>();
-        body->SetUseGravity(false);
-        body->SetAngularDrag(0.0f);
-        o->AddComponent<BoxCollider>()->SetSize({0.2f, 0.6f, 0.2f});
-        auto* joint = o->AddComponent<ConfigurableJoint>();
-        joint->SetAxis(c.axis);
-        joint->SetSecondaryAxis(c.secondaryAxis);
-        for (int axis = 0; axis < 3; ++axis) {
-            joint->SetLinearMotion(axis, ConfigurableJointMotion::Locked);
+    for (const bool connected : {false, true})
+        for (const DriveCase& c : cases) {
+            GameObject* parent = scene.CreateObject("Parent");
+            parent->GetTransform().SetRotation(Quat::Euler(0, 40, 0));
+            if (connected) {
+                parent->AddComponent<Rigidbody>()->SetUseGravity(false);
+                parent->AddComponent<BoxCollider>()->SetSize({0.1f, 0.1f, 0.1f});
+            }
+            GameObject* o = scene.CreateObject("Limb", &parent->GetTransform());
+            o->GetTransform().SetLocalRotation(Quat::Euler(10, 0, 0));
+            auto* body = o->AddComponent<Rigidbody>();
+            body->SetUseGravity(false);
+            body->SetAngularDrag(0.0f);
+            o->AddComponent<BoxCollider>()->SetSize({0.2f, 0.6f, 0.2f});
+            auto* joint = o->AddComponent<ConfigurableJoint>();
+            if (connected) {
+                joint->SetConnectedBody(parent->GetComponent<Rigidbody>());
+            }
+            joint->SetAxis(c.axis);
+            joint->SetSecondaryAxis(c.secondaryAxis);
+            for (int axis = 0; axis < 3; ++axis) {
+                joint->SetLinearMotion(axis, ConfigurableJointMotion::Locked);
+            }
+            joint->SetAngularXDrive({400.0f, 20.0f});
+            joint->SetAngularYZDrive({400.0f, 20.0f});
+            GameObject* target = scene.CreateObject("Target");
+            target->GetTransform().SetLocalRotation(Quat::Euler(c.targetEuler));
+            auto* driven = o->AddComponent<ActiveRagdollJoint>();
+            driven->Setup(&target->GetTransform());
+            Tick(150);
+            EXPECT_LT(Quat::Angle(o->GetTransform().LocalRotation(), Quat::Euler(c.targetEuler)),
+                      2.0f)
+                << c.targetEuler.x << " " << c.targetEuler.y << " " << c.targetEuler.z << " axis "
+                << c.axis.x << c.axis.y << c.axis.z << " connected " << connected;
+            for (GameObject* g : {parent, target}) {
+                scene.DestroyImmediate(g);
+            }
         }
-        joint->SetAngularXDrive({400.0f, 20.0f});
-        joint->SetAngularYZDrive({400.0f, 20.0f});
-        GameObject* target = scene.CreateObject("Target");
-        target->GetTransform().SetLocalRotation(Quat::Euler(c.targetEuler));
-        auto* driven = o->AddComponent<ActiveRagdollJoint>();
-        driven->Setup(&target->GetTransform());
-        Tick(150);
-        EXPECT_LT(Quat::Angle(o->GetTransform().LocalRotation(), Quat::Euler(c.targetEuler)), 2.0f)
-            << c.targetEuler.x << " " << c.targetEuler.y << " " << c.targetEuler.z << " axis "
-            << c.axis.x << c.axis.y << c.axis.z;
-        for (GameObject* g : {parent, target}) {
-            scene.DestroyImmediate(g);
-        }
-    }
 }
 
 TEST_F(ActiveScene, BreakingALegWithItsChildrenBreaksWhatIsBelowOnce) {
