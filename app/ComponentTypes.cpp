@@ -1,5 +1,6 @@
 #include "app/ComponentTypes.h"
 
+#include "app/SandboxDriver.h"
 #include "game/combat/RegisterCombat.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Main.h"
@@ -42,4 +43,5 @@ void RegisterAllComponents() {
     registry.Register<LevelManager>("LevelManager");
     registry.Register<SampleLevel>("SampleLevel");
     registry.Register<UIManager>("UIManager");
+    registry.Register<SandboxDriver>("SandboxDriver");
 }

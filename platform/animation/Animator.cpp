@@ -228,6 +228,15 @@ const Animator::Binding* Animator::BindingOf(const AnimationClip* clip) {
     return &bindings_.back();
 }
 
+bool Animator::Animates(const Playing& playing, int boneIndex) {
+    if (playing.clip == nullptr) {
+        return false;
+    }
+    const Binding* binding = BindingOf(playing.clip);
+    return std::find(binding->trackBones.begin(), binding->trackBones.end(), boneIndex) !=
+           binding->trackBones.end();
+}
+
 void Animator::Apply(const Playing& playing, std::vector<BonePose>& poses) {
     if (playing.clip == nullptr) {
         return;
@@ -284,7 +293,9 @@ void Animator::Evaluate(float dt) {
     }
     Apply(current_, to_);
     const float w = fading ? Mathf::Clamp01(fadeElapsed_ / fadeDuration_) : 1.0f;
-    for (size_t i = 0; i < count; ++i) {
+    // The skeleton's root is placed by whoever moves the character, unless a clip animates it.
+    const bool poseRoot = Animates(current_, 0) || (fading && Animates(previous_, 0));
+    for (size_t i = poseRoot ? 0 : 1; i < count; ++i) {
         Transform* t = bones_[i].transform.Get();
         if (t == nullptr) {
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 // Plays animation clips on a skeleton and cross-fades between them, on the fixed-step tick. Each
-// tick starts from the rest pose (the bones' local poses when the animator first ran), lays the
+// tick starts from the rest pose (the bones' local poses when the animator first ran; the root
+// bone is left to whoever places the character unless a clip animates it), lays the
 // clips over it, then runs the inverse-kinematics pass: the goals are cleared, OnAnimatorIK is
 // raised so that listeners set them, and every goal with a weight is solved as two-bone IK.
 // A disabled animator, or one with no clip to play, leaves the bones where they are (IK aside).
@@ -97,6 +98,7 @@ class Animator final : public Component {
     const AnimationClip* FindClip(std::string_view name) const;
     const Binding* BindingOf(const AnimationClip* clip);
     void BindIfChanged();
+    bool Animates(const Playing& playing, int boneIndex);
     // Lays the clip at its time over the poses.
     void Apply(const Playing& playing, std::vector<BonePose>& poses);
     void SolveIK();

@@ -5,6 +5,7 @@
   assets/Prefabs/RobotRagdoll.json   the same robot as a ragdoll: a body, a box and a joint per bone
   assets/Prefabs/ActiveRobot.json    an animated robot and a ragdoll that follows it on its drives
   assets/Animations/Robot*.json      the clips idle, walk and hit reaction
+  assets/Scenes/Sandbox.json         the motion sandbox (sinkhole --scene Sandbox)
 
 Edit this script, not the JSON, and commit both.
 """
@@ -108,9 +109,9 @@ def skeleton(ragdoll=False, path_prefix="", target_prefix=None):
     return root
 
 
-def robot_components(clip, ik=False):
+def robot_components(clip, hips="Hips"):
     components = [
-        {"type": "Skeleton"},
+        {"type": "Skeleton", "_rootBone": {"ref": hips}},
         {"type": "Animator", "_clips": [{"asset": "Animations/Robot" + c} for c in ("Idle", "Walk", "HitReaction")],
          "_defaultClip": clip},
     ]
@@ -208,7 +209,7 @@ def main():
     write("Prefabs/RobotRagdoll.json", {
         "name": "RobotRagdoll",
         "components": [{"type": "RagdollController", "_rootBody": {"ref": "Hips", "component": "Rigidbody"}},
-                       {"type": "Skeleton"}],
+                       {"type": "Skeleton", "_rootBone": {"ref": "Hips"}}],
         "children": [skeleton(ragdoll=True)],
     })
     # The animated copy drives the physics one; the physics root is held to the world by its
@@ -239,12 +240,92 @@ def main():
             "_jointTagName": "RagdollJoint",
         }],
         "children": [
-            {"name": "Animated", "position": [-1.2, 0, 0], "components": robot_components("Idle"),
+            {"name": "Animated", "position": [-1.2, 0, 0], "components": robot_components("Idle", "Animated/Hips"),
              "children": [skeleton()]},
-            {"name": "Physics", "components": [{"type": "Skeleton"}, {"type": "Animator"}],
+            {"name": "Physics", "components": [{"type": "Skeleton", "_rootBone": {"ref": "Physics/Hips"}},
+                                               {"type": "Animator"}],
              "children": [physics]},
         ],
     })
+    sandbox()
+
+
+def cube(name, position, scale, material, extra=None):
+    node = {"name": name, "position": position, "scale": scale,
+            "components": [{"type": "MeshFilter", "_mesh": "Cube"},
+                           {"type": "MeshRenderer", "_materials": [material]}]}
+    if extra:
+        node["components"] += extra
+    return node
+
+
+def ik_entry(goal, hint, target, hint_target):
+    return {"AvatorIKGoal": goal, "IKGoalTarget": {"ref": target}, "PositionWeight": 1,
+            "RotationWeight": 0, "AvatorIKHint": hint, "IKHintTarget": {"ref": hint_target},
+            "HintPositionWeight": 1}
+
+
+def sandbox():
+    spline_points = [[-5, 0.6, 2], [-5, 0.6, 5], [-2, 1.6, 7], [0, 1.2, 7], [2, 0.8, 7], [5, 1.6, 5],
+                     [5, 0.6, 2], [5, 0.4, -1], [-5, 0.4, -1], [-5, 0.6, 2]]
+    objects = [
+        {"name": "MainCamera", "tag": "MainCamera", "position": [0, 3.4, -6.8], "rotation": [16, 0, 0],
+         "components": [{"type": "Camera", "_fieldOfView": 55, "_backgroundColor": "#7EC8F2",
+                         "_farClipPlane": 200}]},
+        {"name": "Sun", "rotation": [55, -35, 0],
+         "components": [{"type": "Light", "_color": "#FFF4E0", "_intensity": 0.85, "_shadows": 1,
+                         "_shadowStrength": 0.6}]},
+        cube("Ground", [0, -0.5, 0], [40, 1, 40], "Materials/Ground", [{"type": "BoxCollider"}]),
+        # The walking robot: its root carries the body the character movement walks; its hands
+        # reach for the two targets that the driver circles in front of it.
+        {"template": "Prefabs/Robot", "name": "WalkingRobot", "position": [-2.2, 0, 0],
+         "rotation": [0, 180, 0],
+         "components": [
+             {"type": "Rigidbody", "_mass": 60, "_angularDrag": 5},
+             {"type": "BoxCollider", "_size": [0.6, 1.8, 0.4], "_center": [0, 0.9, 0]},
+             {"type": "CharacterMovement", "_rigidbody": {"ref": "WalkingRobot", "component": "Rigidbody"},
+              "_collider": {"ref": "WalkingRobot", "component": "BoxCollider"},
+              "_movePositionSpeedX": 1.6, "_movePositionSpeedZ": 1.6},
+             {"type": "HumanoidIKController", "_ikControlInfos": [
+                 ik_entry(2, 2, "WalkingRobot/LeftHandTarget", "WalkingRobot/LeftElbowHint"),
+                 ik_entry(3, 3, "WalkingRobot/RightHandTarget", "WalkingRobot/RightElbowHint")]},
+         ],
+         "children": [
+             cube("LeftHandTarget", [-0.3, 1.3, 0.4], [0.08, 0.08, 0.08], "Materials/Crate"),
+             cube("RightHandTarget", [0.3, 1.3, 0.4], [0.08, 0.08, 0.08], "Materials/Crate"),
+             {"name": "LeftElbowHint", "position": [-0.8, 1.1, -0.3]},
+             {"name": "RightElbowHint", "position": [0.8, 1.1, -0.3]},
+         ]},
+        {"template": "Prefabs/ActiveRobot", "name": "ActiveRobot", "position": [2.2, 0.02, 0],
+         "rotation": [0, 180, 0]},
+        {"name": "Line", "components": [
+            {"type": "LineRenderer", "_materials": ["Materials/Line"], "_useWorldSpace": True,
+             "_startWidth": 0.08, "_endWidth": 0.08, "_startColor": "#FFD23F", "_endColor": "#FF6B6B"},
+            {"type": "PolylineController", "_allowAddPointDistance": 0.25, "_globalOffset": [0, 0.03, 0]},
+            {"type": "LineMover", "_polylineController": {"ref": "Line", "component": "PolylineController"},
+             "_minDeltaMoveDistance": 0.01, "_maxDeltaMoveDistance": 0.06, "_maxPositionCount": 200,
+             "_speedUpDuration": 1.5},
+        ]},
+        cube("LineRider", [0, 0.15, 4], [0.25, 0.25, 0.25], "Materials/EnemyEye"),
+        {"name": "Spline", "components": [{"type": "BezierSpline", "points": spline_points,
+                                           "modes": [2, 2, 2, 2], "loop": True}]},
+        cube("SplineRider", [0, 1, 0], [0.3, 0.2, 0.5], "Materials/Bullet",
+             [{"type": "SplineWalker", "spline": {"ref": "Spline", "component": "BezierSpline"},
+               "duration": 8, "lookForward": True, "mode": 1}]),
+        {"name": "Sandbox", "components": [{
+            "type": "SandboxDriver",
+            "_movement": {"ref": "WalkingRobot", "component": "CharacterMovement"},
+            "_animator": {"ref": "WalkingRobot", "component": "Animator"},
+            "_leftHandTarget": {"ref": "WalkingRobot/LeftHandTarget"},
+            "_rightHandTarget": {"ref": "WalkingRobot/RightHandTarget"},
+            "_activeRagdoll": {"ref": "ActiveRobot", "component": "ActiveRagdollController"},
+            "_activeAnimator": {"ref": "ActiveRobot/Animated", "component": "Animator"},
+            "_lineMover": {"ref": "Line", "component": "LineMover"},
+            "_lineRider": {"ref": "LineRider"},
+            "_camera": {"ref": "MainCamera"},
+        }]},
+    ]
+    write("Scenes/Sandbox.json", {"objects": objects})
 
 
 if __name__ == "__main__":
