@@ -167,8 +167,22 @@ void ConfigurableJoint::SetDrivesAsServos(bool servos) {
     ApplySettings();
 }
 void ConfigurableJoint::SetTargetRotation(const Quaternion& rotation) {
-    targetRotation_ = glm::normalize(rotation);
+    const Quaternion target = glm::normalize(rotation);
+    if (target == targetRotation_) {
+        return;
+    }
+    targetRotation_ = target;
     ApplySettings();
+    // A sleeping body would not follow a new target; the same target lets it sleep.
+    if (btGeneric6DofSpring2Constraint* c =
+            membership_.Joined() ? membership_.GetWorld()->Constraint(membership_.GetHandle())
+                                 : nullptr) {
+        for (btRigidBody* body : {&c->getRigidBodyA(), &c->getRigidBodyB()}) {
+            if (!body->isStaticOrKinematicObject()) {
+                body->activate();
+            }
+        }
+    }
 }
 void ConfigurableJoint::SetBreakForce(float force) {
     breakForce_ = force;

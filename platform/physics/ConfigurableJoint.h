@@ -75,7 +75,8 @@ class ConfigurableJoint final : public Component {
     static constexpr float kServoSpeed = 8.0f;  // radians per second
     bool DrivesAsServos() const { return drivesAsServos_; }
     void SetDrivesAsServos(bool servos);
-    // The rotation the angular springs pull toward, in joint space from the rest pose.
+    // The rotation the angular springs pull toward, in joint space from the rest pose. A new
+    // target wakes the joint's bodies.
     const Quaternion& TargetRotation() const { return targetRotation_; }
     void SetTargetRotation(const Quaternion& rotation);
 

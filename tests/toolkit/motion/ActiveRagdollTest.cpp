@@ -147,6 +147,26 @@ TEST_F(ActiveScene, TheDriveTurnsTheBodyToTheTargetsLocalRotation) {
         }
 }
 
+TEST_F(ActiveScene, ASleepingLimbWakesToFollowANewTarget) {
+    GameObject* o = scene.CreateObject("Limb");
+    auto* body = o->AddComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    o->AddComponent<BoxCollider>()->SetSize({0.2f, 0.6f, 0.2f});
+    auto* joint = o->AddComponent<ConfigurableJoint>();
+    for (int axis = 0; axis < 3; ++axis) {
+        joint->SetLinearMotion(axis, ConfigurableJointMotion::Locked);
+    }
+    joint->SetAngularXDrive({400.0f, 20.0f});
+    joint->SetAngularYZDrive({400.0f, 20.0f});
+    GameObject* target = scene.CreateObject("Target");
+    o->AddComponent<ActiveRagdollJoint>()->Setup(&target->GetTransform());
+    Tick(200);
+    ASSERT_TRUE(body->IsSleeping());
+    target->GetTransform().SetLocalRotation(Quat::Euler(30, 0, 0));
+    Tick(100);
+    EXPECT_LT(Quat::Angle(o->GetTransform().LocalRotation(), Quat::Euler(30, 0, 0)), 2.0f);
+}
+
 TEST_F(ActiveScene, BreakingALegWithItsChildrenBreaksWhatIsBelowOnce) {
     ActiveRagdollController* controller = Rig();
     ASSERT_EQ(controller->ActiveRagdollJoints().size(), 16u);
