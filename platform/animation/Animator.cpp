@@ -50,7 +50,7 @@ Transform* Animator::GetBoneTransform(HumanBodyBones bone) const {
 void Animator::SetClips(std::vector<std::shared_ptr<const AnimationClip>> clips) {
     _clips = std::move(clips);
     bindings_.clear();
-    validated_ = false;
+    ValidateClips();
     current_ = {};
     previous_ = {};
     fadeDuration_ = 0.0f;
@@ -69,19 +69,23 @@ bool Animator::HasClip(std::string_view name) const {
     return FindClip(name) != nullptr;
 }
 
+void Animator::ValidateClips() {
+    validated_ = true;
+    for (const auto& clip : _clips) {
+        if (!clip) {
+            continue;
+        }
+        if (std::string fault = clip->Validate(); !fault.empty()) {
+            const std::string path = AssetDatabase::SettingsPathOf(clip.get());
+            Log::Warning(Format("[Animator] {0}: {1}: {2}", Name(),
+                                path.empty() ? clip->name : path + ".json", fault));
+        }
+    }
+}
+
 void Animator::Awake() {
     if (!validated_) {
-        validated_ = true;
-        for (const auto& clip : _clips) {
-            if (!clip) {
-                continue;
-            }
-            if (std::string fault = clip->Validate(); !fault.empty()) {
-                const std::string path = AssetDatabase::SettingsPathOf(clip.get());
-                Log::Warning(Format("[Animator] {0}: {1}.json: {2}", Name(),
-                                    path.empty() ? clip->name : path, fault));
-            }
-        }
+        ValidateClips();
     }
 }
 

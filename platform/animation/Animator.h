@@ -95,6 +95,8 @@ class Animator final : public Component {
         std::vector<int> trackBones;
     };
 
+    // Logs each clip's first fault once, naming its file and field; a faulty clip still plays.
+    void ValidateClips();
     const AnimationClip* FindClip(std::string_view name) const;
     const Binding* BindingOf(const AnimationClip* clip);
     void BindIfChanged();

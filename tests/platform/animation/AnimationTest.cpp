@@ -4,14 +4,23 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
+#include "platform/animation/RegisterAnimation.h"
 #include "platform/animation/Skeleton.h"
 #include "platform/animation/TwoBoneIK.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "tests/support/HumanoidRig.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -291,6 +300,31 @@ TEST_F(HumanoidScene, WithoutAClipTheAnimatorLeavesThePoseToOthers) {
     EXPECT_NEAR(DegreesBetween(Bone(HumanBodyBones::Head).LocalRotation(), Quat::Euler(0, 30, 0)),
                 0.0f, 1e-3f);
     EXPECT_EQ(animator->CurrentClipName(), "");
+}
+
+TEST_F(HumanoidScene, AClipWithBadKeysInItsFileIsNamedOnceWithItsField) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "Animations");
+    std::ofstream(dir.Path() / "Animations" / "Bad.json")
+        << R"({"name": "Bad", "length": 1, "tracks": [{"bone": "Spine", "rotations": [)"
+        << R"({"time": 0.5, "euler": [10, 0, 0]}, {"time": 0.2, "euler": [0, 0, 0]}]}]})";
+    AssetDatabase::SetRoot(dir.Path());
+    const nlohmann::json node = {
+        {"name", "Walker"},
+        {"components",
+         {{{"type", "Skeleton"}}, {{"type", "Animator"}, {"_clips", {"Animations/Bad"}}}}}};
+    RegisterAnimationComponents();
+    LogCapture log;
+    GameObject* walker = Templates::Build(scene, node, "Walker.json", nullptr);
+    ASSERT_NE(walker, nullptr);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].text,
+              "[Animator] Walker: Animations/Bad.json: tracks[0].rotations[1].time: keys out of "
+              "time order");
+    // It still plays, and ticks without another word.
+    walker->GetComponent<Animator>()->Play("Bad");
+    walker->GetComponent<Animator>()->Evaluate(0.3f);
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 }  // namespace
