@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 
 using platform::Vector3;
 
@@ -62,11 +63,34 @@ void SandboxDriver::Walk() {
         return;
     }
     // The camera looks along +z: right is +x, up the screen is +z.
-    const Vector3 input{platform::Input::GetAxisRaw("Horizontal"), 0.0f,
-                        platform::Input::GetAxisRaw("Vertical")};
+    Vector3 input{platform::Input::GetAxisRaw("Horizontal"), 0.0f,
+                  platform::Input::GetAxisRaw("Vertical")};
+    // Holding the right mouse button walks toward the ground point under the pointer.
+    if (platform::Input::GetMouseButton(1) && _camera.Get() != nullptr) {
+        if (auto* camera = _camera->GetComponent<platform::Camera>()) {
+            const Vector3 mouse = platform::Input::MousePosition();
+            Vector3 origin{0.0f};
+            Vector3 direction{0.0f};
+            camera->ScreenPointToRay({mouse.x, mouse.y}, origin, direction);
+            if (direction.y < -1e-4f) {
+                const Vector3 ground = origin + direction * (-origin.y / direction.y);
+                Vector3 toward = ground - movement->GetTransform().Position();
+                toward.y = 0.0f;
+                if (platform::Vec3::Magnitude(toward) > 0.3f) {
+                    input = toward;
+                }
+            }
+        }
+    }
     const bool walk = platform::Vec3::Magnitude(input) > 0.1f;
     if (walk) {
-        movement->MoveTo(platform::Vec3::Normalized(input));
+        // Turned only when the way changes by more than a degree: a body that code places
+        // again on every tick does not travel.
+        const Vector3 way = platform::Vec3::Normalized(input);
+        if (!movement->IsMove() ||
+            platform::Vec3::Dot(way, movement->GetTransform().Forward()) < 0.9998f) {
+            movement->MoveTo(way);
+        }
     } else {
         movement->Stop();
     }

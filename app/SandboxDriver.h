@@ -1,8 +1,9 @@
 #pragma once
-// Drives the motion sandbox (Scenes/Sandbox): the arrow keys or WASD walk the robot through its
-// character movement and switch its clips, its hands follow two targets that circle in front of
-// it, a click (or, left alone, a push every few seconds) shoves the active robot, whose joints
-// break under a hard enough shove, and a line is drawn and ridden.
+// Drives the motion sandbox (Scenes/Sandbox): the arrow keys or WASD, or holding the right mouse
+// button over the ground, walk the robot through its character movement and switch its clips, its
+// hands follow two targets that circle in front of it, a click (or, left alone, a push every few
+// seconds) shoves the active robot, whose joints break under a hard enough shove, and a line is
+// drawn and ridden.
 #include "platform/animation/Animator.h"
 #include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
@@ -44,7 +45,7 @@ class SandboxDriver : public platform::Component {
     float _pushImpulse = 40.0f;
     // Every this many pushes is a hard one, strong enough to break joints.
     int _hardPushEvery = 3;
-    float _hardPushImpulse = 400.0f;
+    float _hardPushImpulse = 600.0f;
 
     float sinceAutoPush_ = 0.0f;
     float lineAngle_ = 0.0f;

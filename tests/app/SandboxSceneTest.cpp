@@ -15,10 +15,21 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInputSource.h"
+#include "platform/render/Camera.h"
 
 namespace {
 
 using namespace platform;
+
+// The right mouse button held at one screen point.
+class RightMouse final : public InputSource {
+  public:
+    void Sample(RawInputState& state) override {
+        state.mouseButtons[1] = true;
+        state.mousePosition = at;
+    }
+    Vector2 at{0.0f};
+};
 
 TEST(SandboxScene, TheRobotWalksReachesAndTheActiveRobotBreaksUnderAHardPush) {
     RegisterAllComponents();
@@ -65,7 +76,21 @@ TEST(SandboxScene, TheRobotWalksReachesAndTheActiveRobotBreaksUnderAHardPush) {
     }
     EXPECT_GT(Vec3::Distance(splineRider.Position(), splineStart), 0.5f);
 
-    tick(400);  // 11 s: three pushes, the third one hard
+    // Held over the ground behind the robot, toward the middle of the view, the right mouse
+    // button walks it there.
+    auto mouse = std::make_shared<RightMouse>();
+    const Vector3 spot = robot.Position() + Vector3{1.0f, 0.0f, 1.5f};
+    const Vector3 screen =
+        scene.Find("MainCamera")->GetComponent<Camera>()->WorldToScreenPoint(spot);
+    mouse->at = {screen.x, screen.y};
+    Input::SetSource(mouse);
+    const float before = Vec3::Distance(robot.Position(), spot);
+    tick(75);
+    EXPECT_LT(Vec3::Distance(robot.Position(), spot), before - 0.5f);
+    Input::SetSource(keys);
+    tick(25);
+
+    tick(300);  // 11 s: three pushes, the third one hard
     EXPECT_EQ(driver->Pushes(), 3);
     EXPECT_GT(driver->BrokenJoints(), 0);
     EXPECT_GT(Vec3::Distance(rider.Position(), Vector3(0, 0.15f, 4)), 0.3f);

@@ -323,6 +323,7 @@ def sandbox():
             "_lineMover": {"ref": "Line", "component": "LineMover"},
             "_lineRider": {"ref": "LineRider"},
             "_camera": {"ref": "MainCamera"},
+            "_hardPushImpulse": 600,
         }]},
     ]
     write("Scenes/Sandbox.json", {"objects": objects})
