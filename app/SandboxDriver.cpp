@@ -84,13 +84,7 @@ void SandboxDriver::Walk() {
     }
     const bool walk = platform::Vec3::Magnitude(input) > 0.1f;
     if (walk) {
-        // Turned only when the way changes by more than a degree: a body that code places
-        // again on every tick does not travel.
-        const Vector3 way = platform::Vec3::Normalized(input);
-        if (!movement->IsMove() ||
-            platform::Vec3::Dot(way, movement->GetTransform().Forward()) < 0.9998f) {
-            movement->MoveTo(way);
-        }
+        movement->MoveTo(platform::Vec3::Normalized(input));
     } else {
         movement->Stop();
     }
