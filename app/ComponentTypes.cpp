@@ -1,5 +1,6 @@
 #include "app/ComponentTypes.h"
 
+#include "app/SandboxDriver.h"
 #include "game/combat/RegisterCombat.h"
 #include "game/combat/RegisterSphericalArrangement.h"
 #include "game/flow/LevelManager.h"
@@ -10,6 +11,7 @@
 #include "game/numbers/RegisterNumbers.h"
 #include "game/phases/RegisterPhases.h"
 #include "game/player/RegisterPlayer.h"
+#include "platform/animation/RegisterAnimation.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/camera/RegisterCamera.h"
 #include "platform/physics/RegisterPhysics.h"
@@ -19,16 +21,19 @@
 #include "toolkit/effects/RegisterBubbles.h"
 #include "toolkit/effects/RegisterEffects.h"
 #include "toolkit/input/RegisterToolkitCollision.h"
+#include "toolkit/motion/RegisterMotion.h"
 
 void RegisterAllComponents() {
     RegisterCameraComponents();
     platform::RegisterPhysicsComponents();
+    platform::RegisterAnimationComponents();
     platform::RegisterRenderComponents();
     RegisterToolkitCollisionComponents();
     platform::RegisterUiComponents();
     RegisterToolkitCoreComponents();
     RegisterEffectsComponents();
     RegisterBubbleComponents();
+    RegisterMotionComponents();
     auto& registry = platform::ComponentRegistry::Instance();
     RegisterPlayerComponents();
     RegisterNumberComponents();
@@ -40,4 +45,5 @@ void RegisterAllComponents() {
     registry.Register<LevelManager>("LevelManager");
     registry.Register<SampleLevel>("SampleLevel");
     registry.Register<UIManager>("UIManager");
+    registry.Register<SandboxDriver>("SandboxDriver");
 }

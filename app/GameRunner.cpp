@@ -139,7 +139,7 @@ int RunGame(const Options& options) {
             botInput = std::make_shared<ScriptedInputSource>();
             Input::SetSource(botInput);
         }
-        if (!LoadGameScene(scene, options.bot, botInput, &error)) {
+        if (!LoadGameScene(scene, options.bot, botInput, &error, options.scene)) {
             KeyValueStore::SetCurrent(nullptr);
             return FailLine(error, 66);
         }

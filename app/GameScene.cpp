@@ -11,7 +11,7 @@
 
 bool LoadGameScene(platform::Scene& scene, std::optional<Game::BotStrength> bot,
                    const std::shared_ptr<platform::ScriptedInputSource>& botInput,
-                   std::string* error) {
+                   std::string* error, const std::string& sceneName) {
     using namespace platform;
     if (bot && botInput) {
         scene.AddSystem<Game::BotPlayer>(scene, botInput, *bot);
@@ -20,7 +20,7 @@ bool LoadGameScene(platform::Scene& scene, std::optional<Game::BotStrength> bot,
     scene.AddSystem<AssetPolling>();
     // Added before the scene loads, so that systems its components add draw after it.
     scene.AddSystem<RenderSystem>(scene);
-    if (!Templates::LoadScene(scene, "Scenes/Main", error)) {
+    if (!Templates::LoadScene(scene, "Scenes/" + sceneName, error)) {
         return false;
     }
     ApplyPhysicsSettings(scene);

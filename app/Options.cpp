@@ -52,6 +52,8 @@ std::string UsageText() {
            "  --levels N            stop after N level results, cleared or failed, and print\n"
            "                        how many of each; a failed level still exits with 0\n"
            "  --level N             start at level N of the list (saved as the level reached)\n"
+           "  --scene NAME          the scene to play: Main (the game, the default) or\n"
+           "                        Sandbox (the robot, ragdolls, lines and splines)\n"
            "  --screenshot FILE     write one frame to FILE as a PNG, then exit\n"
            "  --frames N            the frame --screenshot writes (default 60: one second of\n"
            "                        game time, at 1/60 s a frame)\n"
@@ -173,6 +175,20 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 return false;
             }
             options.startLevel = n;
+        } else if (arg == "--scene") {
+            if (!value(options.scene)) {
+                return false;
+            }
+            // A bare name: letters, digits, '_' and '-', so it cannot reach outside Scenes/.
+            const bool plain =
+                !options.scene.empty() && options.scene.find_first_not_of(
+                                              "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                              "0123456789_-") == std::string::npos;
+            if (!plain) {
+                error = "--scene needs a scene name of letters, digits, '_' or '-', not '" +
+                        options.scene + "'";
+                return false;
+            }
         } else if (arg == "--screenshot") {
             if (!value(options.screenshot)) {
                 return false;
@@ -198,6 +214,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     if (options.headless && (windowGiven || !options.screenshot.empty())) {
         error = windowGiven ? "--window sizes a window, which --headless turns off"
                             : "--screenshot needs a window, which --headless turns off";
+        return false;
+    }
+    if (options.scene != "Main" && (options.bot || options.levels || options.startLevel)) {
+        error = "--bot, --levels and --level play the game, which is the Main scene";
         return false;
     }
     if (framesGiven && options.screenshot.empty()) {

@@ -25,6 +25,8 @@ struct Options {
     std::optional<int> levels;
     // Start at this level of the list (1 is the first), written into the saved record first.
     std::optional<int> startLevel;
+    // The scene under assets/Scenes to play: the game's Main, or the motion Sandbox.
+    std::string scene = "Main";
     std::string screenshot;  // empty: none
     // The frame the screenshot shows; one second of game time in by default, when the opening
     // animations have had time to run.

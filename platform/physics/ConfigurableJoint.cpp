@@ -39,6 +39,7 @@ void ConfigurableJoint::Describe(Fields<ConfigurableJoint>& f) {
         .Field("_angularZLimit", &ConfigurableJoint::angularZLimit_)
         .Field("_angularXDrive", &ConfigurableJoint::angularXDrive_)
         .Field("_angularYZDrive", &ConfigurableJoint::angularYZDrive_)
+        .Field("_drivesAsServos", &ConfigurableJoint::drivesAsServos_)
         .Field("_targetRotation", &ConfigurableJoint::targetRotation_)
         .Field("_breakForce", &ConfigurableJoint::breakForce_)
         .Field("_breakTorque", &ConfigurableJoint::breakTorque_);
@@ -112,6 +113,30 @@ void ConfigurableJoint::SetAngularMotion(int axis, ConfigurableJointMotion motio
     (axis == 0 ? angularXMotion_ : axis == 1 ? angularYMotion_ : angularZMotion_) = motion;
     ApplySettings();
 }
+ConfigurableJointMotion ConfigurableJoint::LinearMotion(int axis) const {
+    switch (axis) {
+        case 0:
+            return xMotion_;
+        case 1:
+            return yMotion_;
+        case 2:
+            return zMotion_;
+        default:
+            return ConfigurableJointMotion::Free;
+    }
+}
+ConfigurableJointMotion ConfigurableJoint::AngularMotion(int axis) const {
+    switch (axis) {
+        case 0:
+            return angularXMotion_;
+        case 1:
+            return angularYMotion_;
+        case 2:
+            return angularZMotion_;
+        default:
+            return ConfigurableJointMotion::Free;
+    }
+}
 void ConfigurableJoint::SetLinearLimit(float limit) {
     linearLimit_ = std::abs(limit);
     ApplySettings();
@@ -137,9 +162,27 @@ void ConfigurableJoint::SetAngularYZDrive(const JointDrive& drive) {
     angularYZDrive_ = drive;
     ApplySettings();
 }
-void ConfigurableJoint::SetTargetRotation(const Quaternion& rotation) {
-    targetRotation_ = glm::normalize(rotation);
+void ConfigurableJoint::SetDrivesAsServos(bool servos) {
+    drivesAsServos_ = servos;
     ApplySettings();
+}
+void ConfigurableJoint::SetTargetRotation(const Quaternion& rotation) {
+    const Quaternion target = glm::normalize(rotation);
+    if (target == targetRotation_) {
+        return;
+    }
+    targetRotation_ = target;
+    ApplySettings();
+    // A sleeping body would not follow a new target; the same target lets it sleep.
+    if (btGeneric6DofSpring2Constraint* c =
+            membership_.Joined() ? membership_.GetWorld()->Constraint(membership_.GetHandle())
+                                 : nullptr) {
+        for (btRigidBody* body : {&c->getRigidBodyA(), &c->getRigidBodyB()}) {
+            if (!body->isStaticOrKinematicObject()) {
+                body->activate();
+            }
+        }
+    }
 }
 void ConfigurableJoint::SetBreakForce(float force) {
     breakForce_ = force;
@@ -186,8 +229,15 @@ void ConfigurableJoint::ApplySettings() {
         const JointDrive& drive = i == 0 ? angularXDrive_ : angularYZDrive_;
         const int index = 3 + i;
         const bool on = drive.positionSpring > 0.0f || drive.positionDamper > 0.0f;
-        c->enableSpring(index, on);
-        if (on) {
+        const bool servo = on && drivesAsServos_ && drive.positionSpring > 0.0f;
+        c->enableSpring(index, on && !servo);
+        c->enableMotor(index, servo);
+        if (servo) {
+            c->setServo(index, true);
+            c->setServoTarget(index, target[i]);
+            c->setTargetVelocity(index, kServoSpeed);
+            c->setMaxMotorForce(index, drive.positionSpring);
+        } else if (on) {
             c->setStiffness(index, drive.positionSpring);
             c->setDamping(index, drive.positionDamper);
             c->setEquilibriumPoint(index, target[i]);

@@ -46,19 +46,37 @@ class ConfigurableJoint final : public Component {
     bool ConfiguredInWorldSpace() const { return configuredInWorldSpace_; }
     void SetConfiguredInWorldSpace(bool world);
 
-    // Index 0..2 for x, y, z.
+    // Index 0..2 for x, y, z; another index reads as Free.
     void SetLinearMotion(int axis, ConfigurableJointMotion motion);
     void SetAngularMotion(int axis, ConfigurableJointMotion motion);
+    ConfigurableJointMotion LinearMotion(int axis) const;
+    ConfigurableJointMotion AngularMotion(int axis) const;
     // Half the travel along limited linear axes.
+    float LinearLimit() const { return linearLimit_; }
     void SetLinearLimit(float limit);
     // Degrees: x between low and high, y and z within plus or minus the limit.
+    float LowAngularXLimit() const { return lowAngularXLimit_; }
+    float HighAngularXLimit() const { return highAngularXLimit_; }
+    float AngularYLimit() const { return angularYLimit_; }
+    float AngularZLimit() const { return angularZLimit_; }
     void SetAngularXLimits(float low, float high);
     void SetAngularYLimit(float limit);
     void SetAngularZLimit(float limit);
 
+    // Read back so that one value (a spring) can change and the rest (the damper) stay.
+    const JointDrive& AngularXDrive() const { return angularXDrive_; }
+    const JointDrive& AngularYZDrive() const { return angularYZDrive_; }
     void SetAngularXDrive(const JointDrive& drive);
     void SetAngularYZDrive(const JointDrive& drive);
-    // The rotation the angular springs pull toward, in joint space from the rest pose.
+    // A spring stiff enough to hold a light limb up against gravity cannot be stepped stably at
+    // the fixed step (Bullet softens it until it can). Drives as servos turn each angle toward
+    // its target at up to kServoSpeed with at most the position spring as torque instead: stiff
+    // and stable however light the limb, as an active ragdoll needs. Off by default.
+    static constexpr float kServoSpeed = 8.0f;  // radians per second
+    bool DrivesAsServos() const { return drivesAsServos_; }
+    void SetDrivesAsServos(bool servos);
+    // The rotation the angular springs pull toward, in joint space from the rest pose. A new
+    // target wakes the joint's bodies.
     const Quaternion& TargetRotation() const { return targetRotation_; }
     void SetTargetRotation(const Quaternion& rotation);
 
@@ -104,6 +122,7 @@ class ConfigurableJoint final : public Component {
     float angularZLimit_ = 0.0f;
     JointDrive angularXDrive_;
     JointDrive angularYZDrive_;
+    bool drivesAsServos_ = false;
     Quaternion targetRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     float breakForce_ = kInfinity;
     float breakTorque_ = kInfinity;

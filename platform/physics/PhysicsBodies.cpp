@@ -320,8 +320,14 @@ void PhysicsWorld::PushTransforms() {
         const Vector3 position = t.Position();
         const Quaternion rotation = t.Rotation();
         if (position != b.writtenPosition || rotation != b.writtenRotation) {
-            // Code placed the object: the body follows it.
-            const btTransform placed = ToBullet(position, rotation);
+            // Code placed the object: the body follows what code changed. The pose written back
+            // trails Bullet's by a step (its motion states interpolate with latency), so a part
+            // that code left alone keeps Bullet's own: turning a moving body must not set it back
+            // a step, or a body turned on every tick would never travel.
+            const btTransform& now = body->getWorldTransform();
+            const btTransform placed(
+                rotation != b.writtenRotation ? ToBullet(rotation) : now.getRotation(),
+                position != b.writtenPosition ? ToBullet(position) : now.getOrigin());
             body->setWorldTransform(placed);
             body->setInterpolationWorldTransform(placed);
             b.writtenPosition = position;

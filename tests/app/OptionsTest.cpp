@@ -137,3 +137,31 @@ TEST(Options, ReadsWhoPlaysAndHowManyLevels) {
         EXPECT_NE(why.find(c.fragment), std::string::npos) << why;
     }
 }
+
+TEST(Options, ReadsTheSceneByPlainNameOnly) {
+    Options defaults;
+    std::string error;
+    ASSERT_TRUE(ParseOptions({}, defaults, error));
+    EXPECT_EQ(defaults.scene, "Main");
+    Options sandbox;
+    ASSERT_TRUE(ParseOptions({"--scene", "Sandbox", "--ticks", "10"}, sandbox, error)) << error;
+    EXPECT_EQ(sandbox.scene, "Sandbox");
+
+    struct Bad {
+        std::vector<std::string> args;
+        std::string fragment;
+    };
+    const std::vector<Bad> bad = {
+        {{"--scene"}, "needs a value"},
+        {{"--scene", ""}, "--scene needs a scene name"},
+        {{"--scene", "../Levels/Level01"}, "not '../Levels/Level01'"},
+        {{"--scene", "Sandbox", "--bot"}, "the Main scene"},
+        {{"--levels", "2", "--scene", "Sandbox"}, "the Main scene"},
+    };
+    for (const Bad& c : bad) {
+        Options fresh;
+        std::string why;
+        EXPECT_FALSE(ParseOptions(c.args, fresh, why)) << c.args[0];
+        EXPECT_NE(why.find(c.fragment), std::string::npos) << why;
+    }
+}

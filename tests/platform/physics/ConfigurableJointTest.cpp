@@ -112,5 +112,50 @@ TEST_F(JointScene, ConnectedBodiesKeepTheirDistanceAndBodilessJointsWarn) {
     EXPECT_TRUE(joint->IsBuilt());
 }
 
+TEST_F(JointScene, SettingsReadBackSoOneDriveValueChangesAndTheOthersStay) {
+    GameObject* bob = Box("Bob", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, true);
+    ConfigurableJoint* joint = Hang(bob, {0, 1, 0});
+    joint->SetAngularMotion(1, ConfigurableJointMotion::Limited);
+    joint->SetAngularXLimits(30.0f, -20.0f);
+    joint->SetAngularYLimit(-15.0f);
+    joint->SetAngularXDrive({800.0f, 40.0f});
+    joint->SetAngularYZDrive({600.0f, 30.0f});
+    Tick();
+    JointDrive drive = joint->AngularXDrive();
+    drive.positionSpring = 100.0f;
+    joint->SetAngularXDrive(drive);
+    EXPECT_EQ(joint->AngularXDrive().positionSpring, 100.0f);
+    EXPECT_EQ(joint->AngularXDrive().positionDamper, 40.0f);
+    EXPECT_EQ(joint->AngularYZDrive().positionSpring, 600.0f);
+    EXPECT_EQ(joint->AngularYZDrive().positionDamper, 30.0f);
+    EXPECT_EQ(joint->LinearMotion(0), ConfigurableJointMotion::Locked);
+    EXPECT_EQ(joint->AngularMotion(1), ConfigurableJointMotion::Limited);
+    EXPECT_EQ(joint->AngularMotion(2), ConfigurableJointMotion::Free);
+    EXPECT_EQ(joint->AngularMotion(3), ConfigurableJointMotion::Free);
+    EXPECT_EQ(joint->LowAngularXLimit(), -20.0f);
+    EXPECT_EQ(joint->HighAngularXLimit(), 30.0f);
+    EXPECT_EQ(joint->AngularYLimit(), 15.0f);
+    EXPECT_TRUE(joint->IsBuilt());
+}
+
+TEST_F(JointScene, ServoDrivesHoldALightLimbOutAgainstGravity) {
+    // A light arm held out level from a fixed shoulder: Bullet softens a spring that stiff until
+    // the arm sags, a servo holds it.
+    float sag[2] = {0.0f, 0.0f};
+    for (int servo = 0; servo < 2; ++servo) {
+        GameObject* arm = Box("Arm", {0.3f, 0, 0}, {0.6f, 0.1f, 0.1f}, true);
+        arm->GetComponent<Rigidbody>()->SetMass(0.5f);
+        ConfigurableJoint* joint = Hang(arm, {-0.3f, 0, 0});
+        joint->SetDrivesAsServos(servo == 1);
+        joint->SetAngularXDrive({300.0f, 5.0f});
+        joint->SetAngularYZDrive({300.0f, 5.0f});
+        Tick(100);
+        sag[servo] = Vec3::Angle(arm->GetTransform().Right(), Vector3(1, 0, 0));
+        scene.DestroyImmediate(arm);
+    }
+    EXPECT_GT(sag[0], 5.0f);
+    EXPECT_LT(sag[1], 1.0f);
+}
+
 }  // namespace
 }  // namespace physics_test

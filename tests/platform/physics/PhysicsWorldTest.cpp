@@ -467,4 +467,39 @@ TEST_F(PhysicsScene, TemplatesDeclareBodiesAndColliders) {
 }
 
 }  // namespace
+TEST_F(PhysicsScene, CodeThatTurnsAMovingBodyEveryTickDoesNotHoldItBack) {
+    // Turned by code on every tick, a body still travels as its velocity takes it.
+    struct Case {
+        const char* what;
+        bool turn;
+        float push;
+        float expectedX;
+    };
+    const Case cases[] = {
+        {"left alone", false, 0.0f, 0.98f},
+        {"turned every tick", true, 0.0f, 0.98f},
+        // Moved by code, it starts from the pose written back, a step behind Bullet's, so each
+        // move costs it a step of its own travel: 50 moves of 1 cm and nothing else.
+        {"turned and moved 1 cm every tick", true, 0.01f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        GameObject* o = Box("Body", {0, 5, 0}, {1, 1, 1}, true);
+        auto* body = o->GetComponent<Rigidbody>();
+        body->SetUseGravity(false);
+        Tick();
+        for (int i = 0; i < 50; ++i) {
+            if (c.turn) {
+                o->GetTransform().SetRotation(Quat::Euler(0, i * 0.5f, 0));
+            }
+            if (c.push > 0.0f) {
+                o->GetTransform().Translate({c.push, 0, 0});
+            }
+            body->SetVelocity({1, 0, 0});
+            Tick();
+        }
+        EXPECT_NEAR(o->GetTransform().Position().x, c.expectedX, 0.03f) << c.what;
+        scene.DestroyImmediate(o);
+    }
+}
+
 }  // namespace physics_test
