@@ -43,6 +43,9 @@ class AudioBackend {
     virtual void SetMasterGain(float gain) = 0;
     virtual void SetPaused(bool paused) = 0;
 
+    // Sample frames the mixer makes at a time; 0 when it keeps time by frames (silent).
+    virtual int MixPeriodFrames() const { return 0; }
+
     // Once a frame with the frame's real duration.
     virtual void Update(float unscaledDelta) = 0;
 };

@@ -309,6 +309,14 @@ class OpenAlAudioBackend final : public AudioBackend {
         }
     }
 
+    int MixPeriodFrames() const override {
+        ALCint frequency = 0;
+        ALCint refresh = 0;
+        alcGetIntegerv(device_, ALC_FREQUENCY, 1, &frequency);
+        alcGetIntegerv(device_, ALC_REFRESH, 1, &refresh);
+        return refresh > 0 ? frequency / refresh : 0;
+    }
+
     void Update(float /*unscaledDelta*/) override {
         // Buffers of clips that nothing holds any more (no voice has them: a voice holds its
         // clip) go back to the device.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -108,6 +110,35 @@ TEST_F(AudioClipsTest, AnOggClipDecodesInStepsJustAsInOneGo) {
     EXPECT_GE(polls, 4);  // about 4900 frames, 1000 a poll
     EXPECT_TRUE(std::equal(reference.begin(), reference.end(), request->clip->Data().begin(),
                            request->clip->Data().end()));
+}
+
+TEST_F(AudioClipsTest, ADamagedOggFileNeverCrashesTheDecode) {
+    std::ifstream in(std::filesystem::path(SINKHOLE_SOURCE_DIR) / "assets/Audio/Pop1.ogg",
+                     std::ios::binary);
+    const std::vector<unsigned char> good((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(good.size(), 3000u);
+    std::vector<std::vector<unsigned char>> damaged;
+    for (size_t keep : {5u, 30u, 100u, 1000u, 2500u}) {
+        damaged.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(keep));
+    }
+    for (size_t at : {40u, 200u, 1500u, 2800u}) {  // headers, codebooks, audio packets
+        damaged.push_back(good);
+        for (size_t i = at; i < at + 64; ++i) {
+            damaged.back()[i] ^= 0x5A;
+        }
+    }
+    for (size_t i = 0; i < damaged.size(); ++i) {
+        audiotest::WriteBytes(dir.Path() / "assets/Audio/Damaged.ogg", damaged[i]);
+        AudioClips::Reset();
+        AudioClips::SetDecodeMode(AudioDecodeMode::Stepped);
+        auto request = AudioClips::LoadAsync("Audio/Damaged");
+        ASSERT_GT(PollsUntilDone(*request), 0) << "case " << i;
+        // Either a clip of what could be read, or an error naming the file.
+        if (!request->clip) {
+            EXPECT_EQ(request->error.rfind("Audio/Damaged.ogg: ", 0), 0u)
+                << "case " << i << ": " << request->error;
+        }
+    }
 }
 
 TEST_F(AudioClipsTest, WhatCannotBeLoadedSaysWhyAndNamesTheFile) {

@@ -53,6 +53,9 @@ TEST_F(OpenAlOutputTest, ASourcePlaysPausesAndStopsOnTheDevice) {
     AudioSystem& system = AudioSystem::Of(scene);
     ASSERT_TRUE(system.HasDevice());
     EXPECT_EQ(system.BackendName(), "OpenAL Soft");
+    // Half OpenAL Soft's own 1024 frames, so a play is heard within a frame (ALC_REFRESH rounds
+    // the rate of mixes down).
+    EXPECT_NEAR(system.Backend().MixPeriodFrames(), 512, 8);
     // A quarter of a second, so that it cannot end while the test looks at it.
     source->SetClip(std::make_shared<const AudioClip>(
         "Tone", 2, 44100, audiotest::Tone(2, 44100, 11025, 440.0, 0.5)));
