@@ -13,6 +13,7 @@
 #include "game/player/RegisterPlayer.h"
 #include "platform/animation/RegisterAnimation.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/audio/RegisterAudio.h"
 #include "platform/camera/RegisterCamera.h"
 #include "platform/physics/RegisterPhysics.h"
 #include "platform/render/RegisterRender.h"
@@ -30,6 +31,7 @@ void RegisterAllComponents() {
     platform::RegisterRenderComponents();
     RegisterToolkitCollisionComponents();
     platform::RegisterUiComponents();
+    platform::RegisterAudioComponents();
     RegisterToolkitCoreComponents();
     RegisterEffectsComponents();
     RegisterBubbleComponents();

@@ -18,6 +18,7 @@
 #include "platform/app/Window.h"
 #include "platform/app/WindowRunner.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -129,6 +130,13 @@ int RunGame(const Options& options) {
     } else {
         Input::SetScreenSize(Screen::Width(), Screen::Height());
     }
+
+    // Heard only in a window; a headless run, and a screenshot's frames of fixed length, keep the
+    // silent output's time and play nothing.
+    AudioSystemOptions audio;
+    audio.output =
+        window.IsOpen() && options.screenshot.empty() ? AudioOutput::Device : AudioOutput::Silent;
+    AudioSystem::SetDefaultOptions(audio);
 
     int code = 0;
     std::shared_ptr<ScriptedInputSource> botInput;

@@ -7,6 +7,9 @@
 #include "platform/app/Application.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/audio/AudioClips.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -45,6 +48,9 @@ void ProcessState::Reset() {
     Screen::Reset();
     Application::Reset();
     AppPause::Reset();
+    AudioClips::Reset();
+    AudioListener::Reset();
+    AudioSystem::SetDefaultOptions({});
     for (const auto& reset : AddedResets()) {
         reset();
     }
