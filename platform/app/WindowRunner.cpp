@@ -11,6 +11,7 @@
 #include "platform/app/AppPause.h"
 #include "platform/app/Screenshot.h"
 #include "platform/app/Window.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -80,8 +81,8 @@ int WindowRunner::Run(Scene& scene, Window& window, const WindowRunOptions& opti
     }
 
     auto input = std::make_shared<SdlInputSource>(window.Handle());
-    // Focus lost, minimised or in the background: game time stands still and the game hears
-    // of it; in the background no frames are drawn either. A screenshot run shows a fixed
+    // Focus lost, minimised or in the background: game time and sound stand still and the game
+    // hears of it; in the background no frames are drawn either. A screenshot run shows a fixed
     // moment and never pauses.
     AppPause::Reset();
     float resumedTimeScale = Time::TimeScale();
@@ -93,6 +94,7 @@ int WindowRunner::Run(Scene& scene, Window& window, const WindowRunOptions& opti
             } else {
                 Time::SetTimeScale(resumedTimeScale);
             }
+            AudioListener::SetPause(paused);
             scene.SendApplicationPause(paused);
         });
     window.SetEventCallback([input, screenshot](const SDL_Event& event) {
@@ -191,6 +193,7 @@ int WindowRunner::Run(Scene& scene, Window& window, const WindowRunOptions& opti
     window.SetEventCallback(nullptr);
     if (AppPause::IsPaused()) {
         Time::SetTimeScale(resumedTimeScale);
+        AudioListener::SetPause(false);
     }
     AppPause::OnChanged().Remove(pauseHandler);
     AppPause::Reset();

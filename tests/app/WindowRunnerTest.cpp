@@ -13,6 +13,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
 #include "platform/app/WindowRunner.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -35,6 +36,7 @@ struct FrameRecord {
     float deltaTime = 0.0f;
     float gameTime = 0.0f;
     float timeScale = 1.0f;
+    bool audioPaused = false;
     int touchCount = 0;
     Touch firstTouch;
 };
@@ -46,6 +48,7 @@ class FrameProbe : public Component {
         r.deltaTime = Time::UnscaledDeltaTime();
         r.gameTime = Time::GetTime();
         r.timeScale = Time::TimeScale();
+        r.audioPaused = AudioListener::Pause();
         r.touchCount = Input::TouchCount();
         if (r.touchCount > 0) {
             r.firstTouch = Input::GetTouch(0);
@@ -209,7 +212,10 @@ TEST_F(WindowRunnerScreenshotTest, LosingFocusStopsGameTimeUntilItComesBack) {
     for (int i = 2; i < 6; ++i) {
         EXPECT_EQ(probe->frames[i].timeScale, 0.0f) << i;
         EXPECT_EQ(probe->frames[i].gameTime, probe->frames[1].gameTime) << i;
+        EXPECT_TRUE(probe->frames[i].audioPaused) << i;
     }
+    EXPECT_FALSE(probe->frames[1].audioPaused);
+    EXPECT_FALSE(probe->frames[6].audioPaused);
     EXPECT_EQ(probe->frames[6].timeScale, 0.5f);
     EXPECT_GT(probe->frames[6].gameTime, probe->frames[5].gameTime);
     EXPECT_LT(probe->frames[6].gameTime - probe->frames[5].gameTime, 0.1f);
