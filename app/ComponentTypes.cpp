@@ -1,6 +1,7 @@
 #include "app/ComponentTypes.h"
 
 #include "game/combat/RegisterCombat.h"
+#include "game/events/GameEvents.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Main.h"
 #include "game/flow/RegisterLevel.h"
@@ -38,4 +39,5 @@ void RegisterAllComponents() {
     registry.Register<LevelManager>("LevelManager");
     registry.Register<SampleLevel>("SampleLevel");
     registry.Register<UIManager>("UIManager");
+    registry.Register<Game::GameEvents>("GameEvents");
 }

@@ -1,6 +1,7 @@
 #include "game/flow/UIManager.h"
 
 #include "platform/assets/Fields.h"
+#include "platform/assets/Methods.h"
 #include "platform/assets/RefCodec.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -15,6 +16,10 @@ void UIManager::Describe(platform::Fields<UIManager>& f) {
         .Field("_keepFailedLevelDuration", &UIManager::_keepFailedLevelDuration)
         .Field("_retryButton", &UIManager::_retryButton)
         .Field("_dragHintRootObj", &UIManager::_dragHintRootObj);
+}
+
+void UIManager::DescribeMethods(platform::Methods<UIManager>& m) {
+    m.Method("OnClickRetryButton", &UIManager::OnClickRetryButton);
 }
 
 void UIManager::Awake() {
