@@ -15,6 +15,7 @@
 #include "platform/physics/RegisterPhysics.h"
 #include "platform/render/RegisterRender.h"
 #include "platform/ui/RegisterUi.h"
+#include "services/audio/RegisterAudio.h"
 #include "toolkit/core/RegisterToolkitCore.h"
 #include "toolkit/effects/RegisterBubbles.h"
 #include "toolkit/effects/RegisterEffects.h"
@@ -40,4 +41,5 @@ void RegisterAllComponents() {
     registry.Register<SampleLevel>("SampleLevel");
     registry.Register<UIManager>("UIManager");
     registry.Register<Game::GameEvents>("GameEvents");
+    RegisterAudioServiceComponents();
 }
