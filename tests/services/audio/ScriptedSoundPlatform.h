@@ -21,12 +21,15 @@ struct ScriptedSource final : Plovex::SoundSource {
     float time = 0.0f;
     int plays = 0;
     std::vector<float> gains;
+    // The clip of every play, in order.
+    std::vector<const Plovex::SoundAsset*> played;
 
     void SetClip(const Plovex::SoundAsset* asset) override { clip = asset; }
     void Play() override {
         playing = true;
         paused = false;
         ++plays;
+        played.push_back(clip);
     }
     void Stop() override {
         playing = false;
@@ -69,6 +72,7 @@ struct ScriptedSource final : Plovex::SoundSource {
 };
 
 struct ScriptedLoad final : Plovex::SoundClipLoad {
+    std::string path;
     bool done = false;
     bool found = true;
     Plovex::SoundAsset asset;
@@ -101,6 +105,7 @@ class ScriptedSoundPlatform final : public Plovex::SoundPlatform {
     }
     std::shared_ptr<Plovex::SoundClipLoad> LoadClip(const std::string& path) override {
         auto load = std::make_shared<ScriptedLoad>();
+        load->path = path;
         requested.push_back(path);
         if (auto it = clips.find(path); it != clips.end()) {
             load->asset = it->second;
@@ -113,6 +118,15 @@ class ScriptedSoundPlatform final : public Plovex::SoundPlatform {
     }
     double Now() const override { return now; }
 
+    // The path a loaded asset came from, or "".
+    std::string PathOf(const Plovex::SoundAsset* asset) const {
+        for (const auto& load : loads) {
+            if (&load->asset == asset) {
+                return load->path;
+            }
+        }
+        return "";
+    }
     void FinishLoads() {
         for (auto& load : loads) {
             load->done = true;
