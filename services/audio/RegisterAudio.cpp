@@ -3,9 +3,11 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "services/audio/MuteToggle.h"
 #include "services/audio/SoundManager.h"
+#include "services/audio/SoundWrapper.h"
 
 void RegisterAudioServiceComponents() {
     auto& registry = platform::ComponentRegistry::Instance();
     registry.Register<Plovex::SoundManager>("SoundManager");
     registry.Register<Plovex::MuteToggle>("MuteToggle");
+    registry.Register<Utilities::SoundWrapper>("SoundWrapper");
 }
