@@ -2,6 +2,7 @@
 
 #include "platform/assets/ComponentRegistry.h"
 #include "services/audio/MuteToggle.h"
+#include "services/audio/PitchStreak.h"
 #include "services/audio/SoundManager.h"
 #include "services/audio/SoundWrapper.h"
 
@@ -9,5 +10,6 @@ void RegisterAudioServiceComponents() {
     auto& registry = platform::ComponentRegistry::Instance();
     registry.Register<Plovex::SoundManager>("SoundManager");
     registry.Register<Plovex::MuteToggle>("MuteToggle");
+    registry.Register<Plovex::PitchStreak>("PitchStreak");
     registry.Register<Utilities::SoundWrapper>("SoundWrapper");
 }

@@ -11,7 +11,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "services/audio/AudioUtilities.h"
+#include "services/audio/PitchStreak.h"
 #include "services/audio/RegisterAudio.h"
+#include "services/audio/SoundManager.h"
 #include "services/audio/SoundWrapper.h"
 #include "tests/services/audio/ScriptedSoundPlatform.h"
 
@@ -125,6 +127,43 @@ TEST(AudioUtilitiesTest, SmoothStepClampsItsFraction) {
     EXPECT_FLOAT_EQ(AudioUtilities::SmoothStep(2.0f, 4.0f, 2.0f), 4.0f);
     EXPECT_FLOAT_EQ(AudioUtilities::SmoothStep(0.8f, 0.0f, std::numeric_limits<float>::infinity()),
                     0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PitchStreakTest, QuickPlaysClimbASemitoneEachUpToTheCapAndAPauseStartsAgain) {
+    RegisterAudioServiceComponents();
+    auto sound = std::make_shared<soundtest::ScriptedSoundPlatform>();
+    sound->AddClip("pop", 0.1f);
+    Plovex::SoundPlatform::SetCurrent(sound);
+    Scene scene;
+    const nlohmann::json node = {
+        {"name", "Sound"},
+        {"components",
+         {{{"type", "SoundManager"}, {"seChannelCount", 1}},
+          {{"type", "PitchStreak"}, {"_volume", -4}, {"_maxSemitones", 3}}}}};
+    GameObject* object = Templates::Build(scene, node, "Scenes/Test.json", nullptr);
+    auto* streak = object->GetComponent<Plovex::PitchStreak>();
+    ASSERT_NE(streak, nullptr);
+    ASSERT_EQ(sound->sources.size(), 3u);
+    const soundtest::ScriptedSource& effect = *sound->sources[2];
+
+    const auto semitones = [](float pitch) { return 12.0f * std::log2(pitch); };
+    const float expected[] = {0.0f, 1.0f, 2.0f, 3.0f, 3.0f};
+    for (float step : expected) {
+        scene.RunFrame(0.25f);
+        streak->Play("pop");
+        EXPECT_NEAR(semitones(effect.pitch), step, 1e-4f);
+    }
+    EXPECT_FLOAT_EQ(effect.gain, Plovex::SoundManager::FromDecibel(-4.0f));
+    scene.RunFrame(0.25f);
+    scene.RunFrame(0.25f);
+    scene.RunFrame(0.25f);
+    streak->Play("pop");
+    EXPECT_NEAR(semitones(effect.pitch), 0.0f, 1e-4f);
+    EXPECT_EQ(streak->Streak(), 0);
 }
 
 }  // namespace
