@@ -11,6 +11,7 @@
 #include "game/phases/RegisterPhases.h"
 #include "game/player/RegisterPlayer.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/audio/RegisterAudio.h"
 #include "platform/camera/RegisterCamera.h"
 #include "platform/physics/RegisterPhysics.h"
 #include "platform/render/RegisterRender.h"
@@ -27,6 +28,7 @@ void RegisterAllComponents() {
     platform::RegisterRenderComponents();
     RegisterToolkitCollisionComponents();
     platform::RegisterUiComponents();
+    platform::RegisterAudioComponents();
     RegisterToolkitCoreComponents();
     RegisterEffectsComponents();
     RegisterBubbleComponents();

@@ -16,6 +16,7 @@
 #include "platform/app/Window.h"
 #include "platform/app/WindowRunner.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -121,6 +122,11 @@ int RunGame(const Options& options) {
     } else {
         Input::SetScreenSize(Screen::Width(), Screen::Height());
     }
+
+    // Heard only in a window; a headless run keeps the silent output's time and plays nothing.
+    AudioSystemOptions audio;
+    audio.output = window.IsOpen() ? AudioOutput::Device : AudioOutput::Silent;
+    AudioSystem::SetDefaultOptions(audio);
 
     int code = 0;
     std::shared_ptr<ScriptedInputSource> botInput;

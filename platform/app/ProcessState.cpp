@@ -6,6 +6,9 @@
 #include "platform/app/Application.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/audio/AudioClips.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -43,6 +46,9 @@ void ProcessState::Reset() {
     KeyValueStore::SetCurrent(nullptr);
     Screen::Reset();
     Application::Reset();
+    AudioClips::Reset();
+    AudioListener::Reset();
+    AudioSystem::SetDefaultOptions({});
     for (const auto& reset : AddedResets()) {
         reset();
     }
