@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio/AudioClip.h"
+
 namespace platform {
 class GameObject;
 }
@@ -19,7 +21,7 @@ struct SoundAsset {
     std::string typeName;
     float length = 0.0f;
     // The platform's own clip, handed back to its sources.
-    std::shared_ptr<const void> clip;
+    std::shared_ptr<const platform::AudioClip> clip;
 };
 
 class SoundClipLoad {
@@ -61,7 +63,8 @@ class SoundPlatform {
     // Wall-clock seconds.
     virtual double Now() const = 0;
 
-    // The one the sound components use: the platform's audio, or silence where there is none.
+    // The one the sound components use; silence until the program sets the platform's audio
+    // (PlatformSoundPlatform), so tests choose theirs.
     static SoundPlatform& Current();
     static void SetCurrent(std::shared_ptr<SoundPlatform> soundPlatform);
 };
