@@ -114,8 +114,12 @@ class PlatformLoad final : public SoundClipLoad {
 
 }  // namespace
 
+std::unique_ptr<SoundSource> WrapAudioSource(platform::AudioSource* source) {
+    return std::make_unique<PlatformSource>(source);
+}
+
 std::unique_ptr<SoundSource> PlatformSoundPlatform::AddSource(platform::GameObject& object) {
-    return std::make_unique<PlatformSource>(object.AddComponent<platform::AudioSource>());
+    return WrapAudioSource(object.AddComponent<platform::AudioSource>());
 }
 
 std::shared_ptr<SoundClipLoad> PlatformSoundPlatform::LoadClip(const std::string& path) {

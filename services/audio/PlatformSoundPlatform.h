@@ -3,7 +3,14 @@
 // own object, clips through AudioClips' asynchronous loads by asset path, the system clock.
 #include "services/audio/SoundPlatform.h"
 
+namespace platform {
+class AudioSource;
+}
+
 namespace Plovex {
+
+// One platform source seen through the seam; reads as stopped once the source is gone.
+std::unique_ptr<SoundSource> WrapAudioSource(platform::AudioSource* source);
 
 class PlatformSoundPlatform final : public SoundPlatform {
   public:

@@ -1,6 +1,7 @@
 #include "services/audio/RegisterAudio.h"
 
 #include "platform/assets/ComponentRegistry.h"
+#include "services/audio/AudioController.h"
 #include "services/audio/MuteToggle.h"
 #include "services/audio/PitchStreak.h"
 #include "services/audio/SoundManager.h"
@@ -12,4 +13,5 @@ void RegisterAudioServiceComponents() {
     registry.Register<Plovex::MuteToggle>("MuteToggle");
     registry.Register<Plovex::PitchStreak>("PitchStreak");
     registry.Register<Utilities::SoundWrapper>("SoundWrapper");
+    registry.Register<Utilities::AudioController>("AudioController");
 }

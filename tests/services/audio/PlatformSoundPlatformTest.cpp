@@ -18,9 +18,11 @@
 #include "platform/assets/Templates.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/RegisterAudio.h"
 #include "platform/audio/Wav.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "services/audio/AudioController.h"
 #include "services/audio/RegisterAudio.h"
 #include "services/audio/SoundManager.h"
 #include "tests/support/TempDir.h"
@@ -36,6 +38,7 @@ class PlatformSoundTest : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterAudioServiceComponents();
+        RegisterAudioComponents();
         // A quarter second of a quiet tone at 8 kHz.
         std::vector<std::int16_t> samples(2000);
         for (size_t i = 0; i < samples.size(); ++i) {
@@ -107,6 +110,47 @@ TEST_F(PlatformSoundTest, AMissingFileAndAnotherKindOfAssetAreTheTwoErrors) {
         1);
     EXPECT_FALSE(manager->SeChannel(0)->Busy());
     EXPECT_FALSE(manager->SeChannel(1)->Busy());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlatformSoundTest, AnAudioControllerFadesItsSourceOutAndReplaysItAtItsFirstVolume) {
+    const nlohmann::json node = {
+        {"name", "Jingle"},
+        {"components",
+         {{{"type", "AudioSource"}, {"_clip", "Sounds/blip"}, {"_volume", 0.5}, {"_loop", true}},
+          {{"type", "AudioController"},
+           {"_audioSource", {{"ref", "."}, {"component", "AudioSource"}}},
+           {"_fadeOutDuration", 0.1}}}}};
+    LogCapture log;
+    GameObject* object = Templates::Build(scene, node, "Scenes/Jingle.json", nullptr);
+    ASSERT_EQ(log.CountAt(LogLevel::Error), 0) << log.Texts(LogLevel::Error)[0];
+    auto* source = object->GetComponent<AudioSource>();
+    auto* controller = object->GetComponent<Utilities::AudioController>();
+    EXPECT_FLOAT_EQ(controller->DefaultVolume(), 0.5f);
+    source->Play();
+    ASSERT_GE(FramesUntil([&] { return source->IsPlaying(); }), 0);
+
+    controller->FadeOut();
+    EXPECT_LT(source->Volume(), 0.5f);
+    // 0.1 s at 50 frames a second is 5 frames, the gain set 6 times, the pause a frame later.
+    const int frames = FramesUntil([&] { return source->IsPaused(); });
+    EXPECT_EQ(frames, 6);
+    EXPECT_FLOAT_EQ(source->Volume(), 0.0f);
+
+    // Half way through another fade, a replay cuts it and starts over at the first volume.
+    source->UnPause();
+    source->SetVolume(0.5f);
+    controller->FadeOut();
+    scene.RunFrame(kStep);
+    controller->Replay();
+    EXPECT_FLOAT_EQ(source->Volume(), 0.5f);
+    EXPECT_TRUE(source->IsPlaying());
+    scene.RunFrame(kStep);
+    scene.RunFrame(kStep);
+    EXPECT_FLOAT_EQ(source->Volume(), 0.5f) << "the cut fade no longer runs";
 }
 
 }  // namespace
