@@ -56,6 +56,9 @@ const AudioSystemOptions& AudioSystem::DefaultOptions() {
 }
 
 void AudioSystem::BeginFrame() {
+    // The frame's delta is time that has passed: it moves what played before this frame, not
+    // what an arriving clip starts now.
+    backend_->Update(Time::UnscaledDeltaTime());
     AudioClips::Poll();
     if (!waiting_.empty()) {
         // A source may stop waiting, or start waiting again, from inside ClipArrived.
@@ -68,7 +71,6 @@ void AudioSystem::BeginFrame() {
             }
         }
     }
-    backend_->Update(Time::UnscaledDeltaTime());
 }
 
 void AudioSystem::ApplyListener() {

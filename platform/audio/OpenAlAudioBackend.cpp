@@ -63,7 +63,6 @@ class OpenAlAudioBackend final : public AudioBackend {
         : device_(device), context_(context) {
         MakeCurrent();
         alDistanceModel(AL_NONE);
-        spatializeControl_ = alIsExtensionPresent("AL_SOFT_source_spatialize") == AL_TRUE;
         directChannels_ = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
         if (alcIsExtensionPresent(device_, "ALC_SOFT_pause_device") == ALC_TRUE) {
             pauseDevice_ = reinterpret_cast<LPALCDEVICEPAUSESOFT>(
@@ -71,8 +70,11 @@ class OpenAlAudioBackend final : public AudioBackend {
             resumeDevice_ = reinterpret_cast<LPALCDEVICERESUMESOFT>(
                 alcGetProcAddress(device_, "alcDeviceResumeSOFT"));
         }
+        // OpenAL Soft names its default device after itself.
         const ALCchar* name = alcGetString(device_, ALC_DEVICE_SPECIFIER);
-        name_ = std::string("OpenAL Soft (") + (name != nullptr ? name : "?") + ")";
+        const std::string specifier = name != nullptr ? name : "";
+        name_ = specifier.empty() || specifier == "OpenAL Soft" ? "OpenAL Soft"
+                                                                : "OpenAL Soft (" + specifier + ")";
     }
 
     ~OpenAlAudioBackend() override {
@@ -106,9 +108,6 @@ class OpenAlAudioBackend final : public AudioBackend {
         // Heard as it is, wherever the listener is: sounds are not placed in space.
         alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
         alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-        if (spatializeControl_) {
-            alSourcei(source, AL_SOURCE_SPATIALIZE_SOFT, AL_FALSE);
-        }
         if (directChannels_) {
             alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
         }
@@ -308,8 +307,21 @@ class OpenAlAudioBackend final : public AudioBackend {
         alGetError();
         alGenBuffers(1, &buffer);
         const auto data = clip->Data();
-        alBufferData(buffer, clip->Channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
-                     data.data(), static_cast<ALsizei>(data.size_bytes()), clip->Frequency());
+        if (clip->Channels() == 1 && directChannels_) {
+            // OpenAL pans a mono source into both speakers at about -4.5 dB; the same samples on
+            // two direct channels come out at the source's own gain, as a stereo clip does.
+            std::vector<std::int16_t> both(data.size() * 2);
+            for (size_t i = 0; i < data.size(); ++i) {
+                both[2 * i] = data[i];
+                both[2 * i + 1] = data[i];
+            }
+            alBufferData(buffer, AL_FORMAT_STEREO16, both.data(),
+                         static_cast<ALsizei>(both.size() * sizeof(std::int16_t)),
+                         clip->Frequency());
+        } else {
+            alBufferData(buffer, clip->Channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
+                         data.data(), static_cast<ALsizei>(data.size_bytes()), clip->Frequency());
+        }
         if (alGetError() != AL_NO_ERROR) {
             alDeleteBuffers(1, &buffer);
             return 0;
@@ -330,7 +342,6 @@ class OpenAlAudioBackend final : public AudioBackend {
     ALCdevice* device_;
     ALCcontext* context_;
     std::string name_;
-    bool spatializeControl_ = false;
     bool directChannels_ = false;
     LPALCDEVICEPAUSESOFT pauseDevice_ = nullptr;
     LPALCDEVICERESUMESOFT resumeDevice_ = nullptr;
