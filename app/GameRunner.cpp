@@ -123,9 +123,11 @@ int RunGame(const Options& options) {
         Input::SetScreenSize(Screen::Width(), Screen::Height());
     }
 
-    // Heard only in a window; a headless run keeps the silent output's time and plays nothing.
+    // Heard only in a window; a headless run, and a screenshot's frames of fixed length, keep the
+    // silent output's time and play nothing.
     AudioSystemOptions audio;
-    audio.output = window.IsOpen() ? AudioOutput::Device : AudioOutput::Silent;
+    audio.output =
+        window.IsOpen() && options.screenshot.empty() ? AudioOutput::Device : AudioOutput::Silent;
     AudioSystem::SetDefaultOptions(audio);
 
     int code = 0;

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
@@ -53,9 +57,45 @@ class QuietStderr {
     int saved_ = -1;
 };
 
-// Mixing in short periods keeps the wait between a play request and the first mixed sample
-// under a frame.
-constexpr ALCint kRefreshHz = 100;
+// OpenAL Soft 1.19 mixes 1024 frames at a time (23 ms at 44.1 kHz) and ignores ALC_REFRESH, so a
+// play request waits up to a period and a half for its first mixed sample. Half that period keeps
+// the wait within a frame. The period comes only from its configuration files, which it reads
+// when it is first used: unless ALSOFT_CONF already names one (a test's wave writer, a player's
+// own choice), it is handed one for that moment. A period set in ~/.alsoftrc is overridden.
+constexpr int kPeriodFrames = 512;
+
+class PeriodConfiguration {
+  public:
+    PeriodConfiguration() {
+#ifndef __EMSCRIPTEN__
+        static bool configured = false;
+        if (configured || std::getenv("ALSOFT_CONF") != nullptr) {
+            configured = true;
+            return;
+        }
+        configured = true;
+        std::error_code ec;
+        file_ = std::filesystem::temp_directory_path(ec) /
+                ("sinkhole-alsoft-" + std::to_string(::getpid()) + ".conf");
+        std::ofstream(file_) << "[general]\nperiod_size = " << kPeriodFrames << "\n";
+        ::setenv("ALSOFT_CONF", file_.c_str(), 1);
+#endif
+    }
+    ~PeriodConfiguration() {
+#ifndef __EMSCRIPTEN__
+        if (!file_.empty()) {
+            ::unsetenv("ALSOFT_CONF");
+            std::error_code ec;
+            std::filesystem::remove(file_, ec);
+        }
+#endif
+    }
+    PeriodConfiguration(const PeriodConfiguration&) = delete;
+    PeriodConfiguration& operator=(const PeriodConfiguration&) = delete;
+
+  private:
+    std::filesystem::path file_;
+};
 
 class OpenAlAudioBackend final : public AudioBackend {
   public:
@@ -357,6 +397,7 @@ std::unique_ptr<AudioBackend> MakeOpenAlAudioBackend(const std::string& deviceNa
                                                      std::string* error) {
     ALCdevice* device = nullptr;
     {
+        PeriodConfiguration period;
         QuietStderr quiet;
         device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
     }
@@ -367,8 +408,7 @@ std::unique_ptr<AudioBackend> MakeOpenAlAudioBackend(const std::string& deviceNa
         }
         return nullptr;
     }
-    const ALCint attributes[] = {ALC_REFRESH, kRefreshHz, 0};
-    ALCcontext* context = alcCreateContext(device, attributes);
+    ALCcontext* context = alcCreateContext(device, nullptr);
     if (context == nullptr) {
         alcCloseDevice(device);
         if (error != nullptr) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -85,6 +86,28 @@ TEST_F(AudioClipsTest, SteppedDecodingSpreadsOverPollsWithinTheBudget) {
     ASSERT_TRUE(whole) << error;
     EXPECT_TRUE(std::equal(whole->Data().begin(), whole->Data().end(),
                            request->clip->Data().begin(), request->clip->Data().end()));
+}
+
+TEST_F(AudioClipsTest, AnOggClipDecodesInStepsJustAsInOneGo) {
+    std::filesystem::copy_file(std::filesystem::path(SINKHOLE_SOURCE_DIR) / "assets/Audio/Pop1.ogg",
+                               dir.Path() / "assets/Audio/Pop.ogg");
+    std::string error;
+    auto whole = AudioClips::Load("Audio/Pop", &error);
+    ASSERT_TRUE(whole) << error;
+    EXPECT_EQ(whole->Name(), "Audio/Pop.ogg");
+    EXPECT_EQ(whole->Channels(), 1);
+    EXPECT_EQ(whole->Frequency(), 44100);
+    EXPECT_NEAR(whole->Length(), 0.11f, 0.01f);
+    const std::vector<std::int16_t> reference(whole->Data().begin(), whole->Data().end());
+    whole.reset();
+
+    AudioClips::SetStepBudget(1000);
+    auto request = AudioClips::LoadAsync("Audio/Pop");
+    const int polls = PollsUntilDone(*request);
+    ASSERT_TRUE(request->clip) << request->error;
+    EXPECT_GE(polls, 4);  // about 4900 frames, 1000 a poll
+    EXPECT_TRUE(std::equal(reference.begin(), reference.end(), request->clip->Data().begin(),
+                           request->clip->Data().end()));
 }
 
 TEST_F(AudioClipsTest, WhatCannotBeLoadedSaysWhyAndNamesTheFile) {
