@@ -11,10 +11,10 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "services/audio/AudioUtilities.h"
-#include "services/audio/PitchStreak.h"
 #include "services/audio/RegisterAudio.h"
 #include "services/audio/SoundManager.h"
 #include "services/audio/SoundWrapper.h"
+#include "services/audio/StreakSound.h"
 #include "tests/services/audio/ScriptedSoundPlatform.h"
 
 using namespace platform;
@@ -133,36 +133,38 @@ TEST(AudioUtilitiesTest, SmoothStepClampsItsFraction) {
 
 namespace {
 
-TEST(PitchStreakTest, QuickPlaysClimbASemitoneEachUpToTheCapAndAPauseStartsAgain) {
+TEST(StreakSoundTest, QuickPlaysClimbTheClipsAndStayOnTheLastAndAPauseStartsAgain) {
     RegisterAudioServiceComponents();
     auto sound = std::make_shared<soundtest::ScriptedSoundPlatform>();
-    sound->AddClip("pop", 0.1f);
+    for (const char* name : {"Pop1", "Pop2", "Pop3"}) {
+        sound->AddClip(name, 0.1f);
+    }
     Plovex::SoundPlatform::SetCurrent(sound);
     Scene scene;
     const nlohmann::json node = {
         {"name", "Sound"},
         {"components",
          {{{"type", "SoundManager"}, {"seChannelCount", 1}},
-          {{"type", "PitchStreak"}, {"_volume", -4}, {"_maxSemitones", 3}}}}};
+          {{"type", "StreakSound"}, {"_clips", {"Pop1", "Pop2", "Pop3"}}, {"_volume", -4}}}}};
     GameObject* object = Templates::Build(scene, node, "Scenes/Test.json", nullptr);
-    auto* streak = object->GetComponent<Plovex::PitchStreak>();
+    auto* streak = object->GetComponent<Plovex::StreakSound>();
+    auto* manager = object->GetComponent<Plovex::SoundManager>();
     ASSERT_NE(streak, nullptr);
-    ASSERT_EQ(sound->sources.size(), 3u);
-    const soundtest::ScriptedSource& effect = *sound->sources[2];
 
-    const auto semitones = [](float pitch) { return 12.0f * std::log2(pitch); };
-    const float expected[] = {0.0f, 1.0f, 2.0f, 3.0f, 3.0f};
-    for (float step : expected) {
+    // A play every 0.25 s, within the 0.6 s window.
+    std::vector<std::string> clips;
+    for (int i = 0; i < 5; ++i) {
         scene.RunFrame(0.25f);
-        streak->Play("pop");
-        EXPECT_NEAR(semitones(effect.pitch), step, 1e-4f);
+        streak->Play();
+        manager->ManualUpdate(0.0f);
+        clips.push_back(sound->PathOf(sound->sources[2]->played.back()));
     }
-    EXPECT_FLOAT_EQ(effect.gain, Plovex::SoundManager::FromDecibel(-4.0f));
+    EXPECT_EQ(clips, (std::vector<std::string>{"Pop1", "Pop2", "Pop3", "Pop3", "Pop3"}));
+    EXPECT_FLOAT_EQ(sound->sources[2]->gain, Plovex::SoundManager::FromDecibel(-4.0f));
     scene.RunFrame(0.25f);
     scene.RunFrame(0.25f);
     scene.RunFrame(0.25f);
-    streak->Play("pop");
-    EXPECT_NEAR(semitones(effect.pitch), 0.0f, 1e-4f);
+    streak->Play();
     EXPECT_EQ(streak->Streak(), 0);
 }
 

@@ -40,8 +40,8 @@ class SoundSceneTest : public ::testing::Test {
         testsupport::OpenStoreIn(data);
         assets.Write("Settings/LevelList.json", R"({"Levels": ["Levels/Level01"]})");
         sound = std::make_shared<soundtest::ScriptedSoundPlatform>();
-        for (const char* name :
-             {"pop", "level-up", "shot", "hit", "cleared", "failed", "tap", "music"}) {
+        for (const char* name : {"Pop1", "Pop2", "Pop3", "Pop4", "Pop5", "LevelUp", "Shot", "Hit",
+                                 "Cleared", "Failed", "Tap", "Music"}) {
             sound->AddClip(std::string("Audio/") + name, 0.3f);
         }
         Plovex::SoundPlatform::SetCurrent(sound);
@@ -118,26 +118,31 @@ TEST_F(SoundSceneTest, ASwallowPopsOnAnEffectChannelAndTheClearPlaysTheFanfare) 
     int pops = 0;
     for (int i = 0; i < 120 * 50 && State() != GameState::Completed; ++i) {
         Tick();
-        pops = EffectPlays("Audio/pop");
+        pops = 0;
+        for (const char* pop :
+             {"Audio/Pop1", "Audio/Pop2", "Audio/Pop3", "Audio/Pop4", "Audio/Pop5"}) {
+            pops += EffectPlays(pop);
+        }
     }
     ASSERT_EQ(State(), GameState::Completed);
     EXPECT_GT(pops, 0);
-    EXPECT_EQ(MusicPlays("Audio/pop"), 0);
-    EXPECT_GT(EffectPlays("Audio/shot"), 0);
-    EXPECT_GT(EffectPlays("Audio/hit"), 0);
-    EXPECT_GT(EffectPlays("Audio/level-up"), 0);
+    EXPECT_GT(EffectPlays("Audio/Pop2"), 0) << "quick swallows climb the scale";
+    EXPECT_EQ(MusicPlays("Audio/Pop1"), 0);
+    EXPECT_GT(EffectPlays("Audio/Shot"), 0);
+    EXPECT_GT(EffectPlays("Audio/Hit"), 0);
+    EXPECT_GT(EffectPlays("Audio/LevelUp"), 0);
     // The fanfare starts with the result; the music started with the level, once.
-    EXPECT_EQ(EffectPlays("Audio/cleared"), 1);
-    EXPECT_EQ(EffectPlays("Audio/failed"), 0);
-    EXPECT_EQ(MusicPlays("Audio/music"), 1);
-    EXPECT_EQ(manager->BgmName(), "music");
+    EXPECT_EQ(EffectPlays("Audio/Cleared"), 1);
+    EXPECT_EQ(EffectPlays("Audio/Failed"), 0);
+    EXPECT_EQ(MusicPlays("Audio/Music"), 1);
+    EXPECT_EQ(manager->BgmName(), "Music");
 }
 
 TEST_F(SoundSceneTest, TheMuteChoiceIsSavedAndOutlivesARestart) {
     Boot(false);
     Tick(3);
     EXPECT_FALSE(manager->Muted());
-    EXPECT_EQ(MusicPlays("Audio/music"), 1);
+    EXPECT_EQ(MusicPlays("Audio/Music"), 1);
     GameObject* mark = scene->Find("UI/SoundButton/MutedMark");
     ASSERT_NE(mark, nullptr);
     EXPECT_FALSE(mark->ActiveSelf());
@@ -148,7 +153,7 @@ TEST_F(SoundSceneTest, TheMuteChoiceIsSavedAndOutlivesARestart) {
     // What played stops at the next update.
     Tick();
     EXPECT_FALSE(manager->BgmChannel(0)->Busy() || manager->BgmChannel(1)->Busy());
-    EXPECT_EQ(EffectPlays("Audio/tap"), 0) << "a muted tap is silent";
+    EXPECT_EQ(EffectPlays("Audio/Tap"), 0) << "a muted tap is silent";
     EXPECT_EQ(KeyValueStore::Current()->GetString("SOUND_MUTED"), "1");
 
     // A new launch over the same saved data starts muted, and the level's music stays off.
@@ -156,14 +161,14 @@ TEST_F(SoundSceneTest, TheMuteChoiceIsSavedAndOutlivesARestart) {
     Tick(3);
     EXPECT_TRUE(manager->Muted());
     EXPECT_TRUE(scene->Find("UI/SoundButton/MutedMark")->ActiveSelf());
-    EXPECT_EQ(MusicPlays("Audio/music"), 0);
+    EXPECT_EQ(MusicPlays("Audio/Music"), 0);
 
     SoundButton().Click();
     EXPECT_FALSE(manager->Muted());
     // Clips the new launch has not loaded yet start at the next update.
     Tick();
-    EXPECT_EQ(MusicPlays("Audio/music"), 1) << "unmuting brings the music back";
-    EXPECT_EQ(EffectPlays("Audio/tap"), 1);
+    EXPECT_EQ(MusicPlays("Audio/Music"), 1) << "unmuting brings the music back";
+    EXPECT_EQ(EffectPlays("Audio/Tap"), 1);
     EXPECT_EQ(KeyValueStore::Current()->GetString("SOUND_MUTED"), "0");
 }
 
