@@ -3,6 +3,7 @@
 #include "app/SandboxDriver.h"
 #include "game/combat/RegisterCombat.h"
 #include "game/combat/RegisterSphericalArrangement.h"
+#include "game/events/GameEvents.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/Main.h"
 #include "game/flow/RegisterLevel.h"
@@ -18,6 +19,7 @@
 #include "platform/physics/RegisterPhysics.h"
 #include "platform/render/RegisterRender.h"
 #include "platform/ui/RegisterUi.h"
+#include "services/audio/RegisterAudio.h"
 #include "toolkit/core/RegisterToolkitCore.h"
 #include "toolkit/effects/RegisterBubbles.h"
 #include "toolkit/effects/RegisterEffects.h"
@@ -48,4 +50,6 @@ void RegisterAllComponents() {
     registry.Register<SampleLevel>("SampleLevel");
     registry.Register<UIManager>("UIManager");
     registry.Register<SandboxDriver>("SandboxDriver");
+    registry.Register<Game::GameEvents>("GameEvents");
+    RegisterAudioServiceComponents();
 }

@@ -8,6 +8,7 @@
 #include "platform/input/InputPolling.h"
 #include "platform/input/ScriptedInputSource.h"
 #include "platform/render/RenderSystem.h"
+#include "services/audio/PlatformSoundPlatform.h"
 
 bool LoadGameScene(platform::Scene& scene, std::optional<Game::BotStrength> bot,
                    const std::shared_ptr<platform::ScriptedInputSource>& botInput,
@@ -20,6 +21,8 @@ bool LoadGameScene(platform::Scene& scene, std::optional<Game::BotStrength> bot,
     scene.AddSystem<AssetPolling>();
     // Added before the scene loads, so that systems its components add draw after it.
     scene.AddSystem<RenderSystem>(scene);
+    // The scene's sound manager plays through the platform's audio (its silent output headless).
+    Plovex::SoundPlatform::SetCurrent(std::make_shared<Plovex::PlatformSoundPlatform>());
     if (!Templates::LoadScene(scene, "Scenes/" + sceneName, error)) {
         return false;
     }

@@ -3,7 +3,9 @@
 #   platform/ includes nothing of toolkit/, game/, services/ or app/;
 #   toolkit/ includes nothing of game/, services/ or app/;
 #   game/ includes nothing of app/, and game/flow/ nothing of services/;
-# and when the folders inside platform/, toolkit/ or game/ include each other in a cycle.
+#   services/ includes nothing of game/ or app/;
+# and when the folders inside platform/, toolkit/, game/ or services/ include each other in a
+# cycle.
 # Usage: check-layers.sh [source root]  (default: this repository)
 set -euo pipefail
 root=${1:-"$(dirname "$0")/.."}
@@ -15,8 +17,9 @@ rules=(
   "toolkit: game services app"
   "game: app"
   "game/flow: services"
+  "services: game app"
 )
-cycle_layers=(platform toolkit game)
+cycle_layers=(platform toolkit game services)
 
 # Every include of the tree as "file:line:included path", relative includes resolved against the
 # including file's folder.

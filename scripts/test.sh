@@ -9,7 +9,7 @@ jobs=$(nproc)
 
 bash scripts/check-layers.sh
 # Every C++ file of the tree as the repository's .clang-format lays it out.
-find app bench game platform tests toolkit tools -name '*.h' -o -name '*.cpp' |
+find app bench game platform services tests toolkit tools -name '*.h' -o -name '*.cpp' |
   sort | xargs clang-format --dry-run -Werror
 
 BUILD_DIR=build BUILD_TYPE=RelWithDebInfo bash scripts/build.sh -DSINKHOLE_WERROR=ON

@@ -1,6 +1,7 @@
 #include "game/flow/Main.h"
 
 #include "platform/assets/Fields.h"
+#include "platform/assets/Methods.h"
 #include "platform/assets/RefCodec.h"
 #include "platform/core/Log.h"
 
@@ -9,7 +10,13 @@ using platform::Log;
 void Main::Describe(platform::Fields<Main>& f) {
     f.Field("_levelManager", &Main::_levelManager)
         .Field("_uiManager", &Main::_uiManager)
-        .Field("_serviceLocator", &Main::_serviceLocator);
+        .Field("_serviceLocator", &Main::_serviceLocator)
+        .Field("_gameEvents", &Main::_gameEvents);
+}
+
+void Main::DescribeMethods(platform::Methods<Main>& m) {
+    m.Method("OnClickRetryLevelButton", &Main::OnClickRetryLevelButton)
+        .Method("OnClickNextLevelButton", &Main::OnClickNextLevelButton);
 }
 
 void Main::Start() {
@@ -23,6 +30,9 @@ void Main::Start() {
     Utilities::ServiceLocator::Register<Utilities::InputController>(&_inputController);
     Utilities::ServiceLocator::Register<GameStateMachine>(_gameStateMachine.get());
     Utilities::ServiceLocator::Register<SaveData<SaveDataModel>>(_saveData.get());
+    if (_gameEvents) {
+        Utilities::ServiceLocator::Register<Game::GameEvents>(_gameEvents.Get());
+    }
 
     _gameStateMachine->OnBeforeChangeState.Add(
         [](GameState current, GameState next) {
@@ -37,16 +47,26 @@ void Main::Start() {
     _gameStateMachine->GetState(GameState::Playing)->OnEnter.Add([this] {
         Log::Info("[Main] change state - on enter: playing state");
         StartLevel();
+        RaiseLevelMoment(&Game::GameEvents::OnLevelStarted);
     });
     _gameStateMachine->GetState(GameState::Completed)->OnEnter.Add([this] {
         Log::Info("[Main] change state - on enter: completed state");
+        RaiseLevelMoment(&Game::GameEvents::OnLevelCleared);
         _resultSequence = StartSequence(CompletedLevelSequence());
     });
     _gameStateMachine->GetState(GameState::Failed)->OnEnter.Add([this] {
         Log::Info("[Main] change state - on enter: failed state");
+        RaiseLevelMoment(&Game::GameEvents::OnLevelFailed);
         _resultSequence = StartSequence(FailedLevelSequence());
     });
     ChangeState(GameState::Loading);
+}
+
+void Main::RaiseLevelMoment(const platform::CallList<std::int32_t>& (Game::GameEvents::*moment)()
+                                const) const {
+    if (const Game::GameEvents* events = _gameEvents.Get()) {
+        (events->*moment)().Raise(_levelManager ? _levelManager->CurrentLevelIndex() : 0);
+    }
 }
 
 LevelBase* Main::CurrentLevel() const {

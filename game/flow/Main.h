@@ -1,11 +1,13 @@
 #pragma once
 #include <memory>
 
+#include "game/events/GameEvents.h"
 #include "game/flow/GameState.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/SaveData.h"
 #include "game/flow/SaveDataModel.h"
 #include "game/flow/UIManager.h"
+#include "platform/assets/MethodsFwd.h"
 #include "platform/core/Component.h"
 #include "toolkit/core/ServiceLocator.h"
 #include "toolkit/core/StateMachine.h"
@@ -30,6 +32,8 @@ class Main : public platform::Component {
     SaveData<SaveDataModel>* SaveDataOf() const { return _saveData.get(); }
 
     static void Describe(platform::Fields<Main>& f);
+    // The two button operations, for calls bound in the scene.
+    static void DescribeMethods(platform::Methods<Main>& m);
 
   private:
     void ChangeState(GameState newState);
@@ -39,6 +43,9 @@ class Main : public platform::Component {
     // Keeps the reached level across launches.
     void SaveLevelIndex();
     LevelBase* CurrentLevel() const;
+    // Raises a level moment of the scene's events with the current level index.
+    void RaiseLevelMoment(const platform::CallList<std::int32_t>& (Game::GameEvents::*moment)()
+                              const) const;
     platform::Sequence CompletedLevelSequence();
     platform::Sequence FailedLevelSequence();
     // Ends a result sequence still running, its picture's wait included.
@@ -47,6 +54,8 @@ class Main : public platform::Component {
     platform::Ref<LevelManager> _levelManager;
     platform::Ref<UIManager> _uiManager;
     platform::Ref<Utilities::ServiceLocator> _serviceLocator;
+    // Where the level's moments are raised for whoever the scene binds; may be empty.
+    platform::Ref<Game::GameEvents> _gameEvents;
     std::unique_ptr<GameStateMachine> _gameStateMachine;
     Utilities::InputController _inputController;
     std::unique_ptr<SaveData<SaveDataModel>> _saveData;

@@ -1,6 +1,7 @@
 #include "game/flow/UIManager.h"
 
 #include "platform/assets/Fields.h"
+#include "platform/assets/Methods.h"
 #include "platform/assets/RefCodec.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -19,6 +20,10 @@ void UIManager::Describe(platform::Fields<UIManager>& f) {
         .Field("_scoreText", &UIManager::_scoreText)
         .Field("_completedScoreText", &UIManager::_completedScoreText)
         .Field("_failedScoreText", &UIManager::_failedScoreText);
+}
+
+void UIManager::DescribeMethods(platform::Methods<UIManager>& m) {
+    m.Method("OnClickRetryButton", &UIManager::OnClickRetryButton);
 }
 
 void UIManager::Awake() {

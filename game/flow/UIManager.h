@@ -3,6 +3,7 @@
 
 #include "game/phases/PhaseUI.h"
 #include "platform/assets/FieldsFwd.h"
+#include "platform/assets/MethodsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Sequence.h"
 #include "platform/ui/Button.h"
@@ -60,6 +61,7 @@ class UIManager : public Game::PhaseUI {
     platform::Text* LevelText() const { return _levelText.Get(); }
 
     static void Describe(platform::Fields<UIManager>& f);
+    static void DescribeMethods(platform::Methods<UIManager>& m);
 
   private:
     void HideHintsUnderResult();

@@ -8,6 +8,7 @@
 
 #include "game/combat/EnemyController.h"
 #include "game/combat/NumberBullet.h"
+#include "game/events/GameEvents.h"
 #include "game/numbers/NumberSetter.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Fields.h"
@@ -249,6 +250,9 @@ void PlayerController::ShootNumber(platform::Transform* targetTransform,
                                                         &dest->GetTransform());
     }
     bullet->Shoot(_currentScore, targetTransform, targetCollider);
+    if (const GameEvents* events = GameEvents::Current()) {
+        events->OnShotFired().Raise(_currentScore);
+    }
     platform::Ref<NumberBullet> shot(bullet);
     bullet->OnHitEnemy.Add(
         [this, shot](platform::Vector3 position) { OnBulletHitEnemy(shot.Get(), position); }, this);
@@ -259,6 +263,9 @@ void PlayerController::OnBulletHitEnemy(NumberBullet* bullet,
     std::erase_if(_numberBullets, [bullet](const platform::Ref<NumberBullet>& b) {
         return b.Get() == nullptr || b.Get() == bullet;
     });
+    if (const GameEvents* events = GameEvents::Current()) {
+        events->OnEnemyHit().Raise();
+    }
     if (Settings().HitBulletCameraShakeEnabled()) {
         const Hole::HoleController* hole = _holeController.Get();
         if (platform::ImpulseSource* impulse =
@@ -355,6 +362,10 @@ void PlayerController::SweepNumber(std::int32_t number) {
     // The score is what every bullet deals, so it never drops below nothing.
     _currentScore = std::max(0, SaturatingAdd(_currentScore, number));
     UpdateScoreView(_currentScore);
+    const GameEvents* events = GameEvents::Current();
+    if (events != nullptr) {
+        events->OnBlockSwallowed().Raise(number);
+    }
     if (_gettingNumberBubbleTooltipPool) {
         if (Utilities::BubbleTooltip* popup = _gettingNumberBubbleTooltipPool->PickObject()) {
             std::string text = std::to_string(number);
@@ -378,12 +389,16 @@ void PlayerController::SweepNumber(std::int32_t number) {
         UpdateGrowthView();
         return;
     }
+    const std::int32_t levelBefore = _currentLevel;
     // Stops once no later threshold can rise above the score (a saturated or flat curve would
     // otherwise level up for ever).
     do {
         LevelUp();
     } while (_currentLevel < kMax && _currentScore >= settings.GetNeedsGrowthPoint(_currentLevel) &&
              settings.CanNeedsGrowthPointExceed(_currentLevel, _currentScore));
+    if (events != nullptr && _currentLevel != levelBefore) {
+        events->OnLevelUp().Raise(_currentLevel);
+    }
     if (_levelUpBubbleTooltipPool) {
         if (Utilities::BubbleTooltip* popup = _levelUpBubbleTooltipPool->PickObject()) {
             // Above the hole's far rim, clear of the numbers rising from its middle.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/assets/FieldList.h"
+#include "platform/assets/Methods.h"
 #include "platform/core/Component.h"
 #include "platform/core/TypeName.h"
 
@@ -18,10 +19,12 @@ struct ComponentType {
     std::type_index type;
     std::function<std::unique_ptr<Component>()> create;
     const std::vector<FieldInfo>* fields;
+    // What designer calls may invoke on it (DescribeMethods).
+    const std::vector<MethodInfo>* methods = nullptr;
 };
 
 // Every component type that data may name, registered once at start-up with its name, its
-// factory and its fields.
+// factory, its fields and its bindable methods.
 class ComponentRegistry {
   public:
     static ComponentRegistry& Instance();
@@ -31,7 +34,7 @@ class ComponentRegistry {
         static_assert(std::is_base_of_v<Component, T>);
         SetTypeName(typeid(T), name);
         Add(ComponentType{std::move(name), typeid(T), [] { return MakeComponent<T>(); },
-                          &FieldsOf<T>()});
+                          &FieldsOf<T>(), &MethodsOf<T>()});
     }
 
     const ComponentType* Find(std::string_view name) const;

@@ -1,5 +1,6 @@
 #include "platform/ui/Button.h"
 
+#include "platform/assets/CallListCodec.h"
 #include "platform/assets/Fields.h"
 #include "platform/assets/MathCodecs.h"
 #include "platform/assets/RefCodec.h"
@@ -12,7 +13,8 @@ void Button::Describe(Fields<Button>& f) {
         .Field("_targetGraphic", &Button::targetGraphic_)
         .Field("_normalColor", &Button::normalColor_)
         .Field("_pressedColor", &Button::pressedColor_)
-        .Field("_disabledColor", &Button::disabledColor_);
+        .Field("_disabledColor", &Button::disabledColor_)
+        .Field("_onClick", &Button::onClickCalls_);
 }
 
 void Button::SetInteractable(bool interactable) {
@@ -50,6 +52,7 @@ void Button::ApplyTint() {
 void Button::Click() {
     if (IsActiveAndEnabled() && IsInteractable()) {
         onClick_.Raise();
+        onClickCalls_.Raise();
     }
 }
 

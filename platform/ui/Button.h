@@ -1,19 +1,22 @@
 #pragma once
+#include "platform/assets/CallList.h"
 #include "platform/core/Event.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 
 namespace platform {
 
-// A tap target: raises OnClick when a press that began on it is released over it. Its target
-// graphic (by default the graphic on its own object) is tinted by the normal, pressed or
-// disabled colour. Disabled by its own flag or by a non-interactable UI group above it.
+// A tap target: raises OnClick, then the calls of its `_onClick` data, when a press that began
+// on it is released over it. Its target graphic (by default the graphic on its own object) is
+// tinted by the normal, pressed or disabled colour. Disabled by its own flag or by a
+// non-interactable UI group above it.
 class Button final : public Component,
                      public IPointerDownHandler,
                      public IPointerUpHandler,
                      public IPointerClickHandler {
   public:
     Event<>& OnClick() { return onClick_; }
+    const CallList<>& OnClickCalls() const { return onClickCalls_; }
 
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool interactable);
@@ -51,6 +54,7 @@ class Button final : public Component,
     Color disabledColor_{0.78f, 0.78f, 0.78f, 0.5f};
     bool pressed_ = false;
     Event<> onClick_;
+    CallList<> onClickCalls_;
 };
 
 }  // namespace platform

@@ -86,6 +86,16 @@ TEST(CheckLayers, EachBrokenRuleIsNamedWithItsFileAndLine) {
          "#include \"services/Ads.h\"\n",
          {"game/flow/Main.cpp:1 includes services/Ads.h (game/flow/ must not include "
           "services/)"}},
+        {"services on game",
+         "services/audio/SoundManager.cpp",
+         "#include \"game/flow/Main.h\"\n",
+         {"services/audio/SoundManager.cpp:1 includes game/flow/Main.h (services/ must not "
+          "include game/)"}},
+        {"services on app",
+         "services/audio/SoundManager.h",
+         "#include \"app/Options.h\"\n",
+         {"services/audio/SoundManager.h:1 includes app/Options.h (services/ must not include "
+          "app/)"}},
         {"folders of game in a cycle",
          "game/phases/Hud.cpp",
          "#include \"game/flow/Level.h\"\n",

@@ -1,0 +1,4 @@
+#pragma once
+
+// The sound components data may name.
+void RegisterAudioServiceComponents();
