@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "app/ComponentTypes.h"
 #include "app/GameScene.h"
@@ -82,7 +83,20 @@ bool OpenWindow(Window& window, const Options& options, std::string& reason) {
 
 }  // namespace
 
-int RunGame(const Options& options) {
+GameSession::GameSession(Options options) : options_(std::move(options)) {}
+
+GameSession::~GameSession() {
+    End();
+}
+
+bool GameSession::Fail(const std::string& message, int code) {
+    code_ = FailLine(message, code);
+    ended_ = true;
+    return false;
+}
+
+bool GameSession::Begin() {
+    const Options& options = options_;
     Log::SetMinimumLevel(options.logLevel);
     Random::Seed(options.seed);
     Time::Reset();
@@ -91,7 +105,7 @@ int RunGame(const Options& options) {
     const fs::path assets = options.assets.empty() ? DefaultAssetRoot() : fs::path(options.assets);
     std::error_code ec;
     if (!fs::is_directory(assets, ec)) {
-        return FailLine("no asset root at '" + assets.string() + "'", 66);
+        return Fail("no asset root at '" + assets.string() + "'", 66);
     }
     AssetDatabase::SetRoot(assets);
 
@@ -99,7 +113,7 @@ int RunGame(const Options& options) {
     std::string error;
     auto store = KeyValueStore::Open(dataDir, &error);
     if (!store) {
-        return FailLine("cannot open the saved record in '" + dataDir + "': " + error, 73);
+        return Fail("cannot open the saved record in '" + dataDir + "': " + error, 73);
     }
     KeyValueStore::SetCurrent(std::move(store));
     if (options.startLevel) {
@@ -110,13 +124,10 @@ int RunGame(const Options& options) {
     }
     RegisterAllComponents();
 
-    // Opened before the scene loads, so that what lays itself out against the screen in Awake
-    // sees the real size; it outlives the scene.
-    Window window;
-    if (!options.headless && !OpenWindow(window, options, error)) {
+    if (!options.headless && !OpenWindow(window_, options, error)) {
         if (!options.screenshot.empty()) {
             KeyValueStore::SetCurrent(nullptr);
-            return FailLine("no window could be opened (" + error + "), so no screenshot", 69);
+            return Fail("no window could be opened (" + error + "), so no screenshot", 69);
         }
         std::fprintf(stderr,
                      "sinkhole: no window could be opened (%s); playing headless at real-time "
@@ -125,8 +136,8 @@ int RunGame(const Options& options) {
     }
     // Touches are read against the surface the UI lays itself out on; headless, that is the
     // screen's portrait default.
-    if (window.IsOpen()) {
-        Input::SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
+    if (window_.IsOpen()) {
+        Input::SetScreenSize(window_.DrawableWidth(), window_.DrawableHeight());
     } else {
         Input::SetScreenSize(Screen::Width(), Screen::Height());
     }
@@ -135,58 +146,98 @@ int RunGame(const Options& options) {
     // silent output's time and play nothing.
     AudioSystemOptions audio;
     audio.output =
-        window.IsOpen() && options.screenshot.empty() ? AudioOutput::Device : AudioOutput::Silent;
+        window_.IsOpen() && options.screenshot.empty() ? AudioOutput::Device : AudioOutput::Silent;
     AudioSystem::SetDefaultOptions(audio);
 
-    int code = 0;
-    std::shared_ptr<ScriptedInputSource> botInput;
-    {
-        Scene scene;
-        if (options.bot) {
-            // The bot's finger is down before the frame's input is read.
-            botInput = std::make_shared<ScriptedInputSource>();
-            Input::SetSource(botInput);
-        }
-        if (!LoadGameScene(scene, options.bot, botInput, &error, options.scene)) {
-            KeyValueStore::SetCurrent(nullptr);
-            return FailLine(error, 66);
-        }
-        // Without a window nobody sees a frame, so none is drawn; the null backends would only
-        // count what a GPU would do.
-        scene.SetRenderStageEnabled(window.IsOpen());
-        const RunLimits limits{options.ticks, options.seconds};
-        LevelTally tally(scene, options.levels);
-        const auto afterFrame = [&tally] { tally.AfterFrame(); };
-        if (window.IsOpen()) {
-            WindowRunOptions run;
-            run.limits = limits;
-            run.screenshotPath = options.screenshot;
-            run.screenshotFrame = options.frames;
-            run.inputSource = botInput;
-            code = WindowRunner::Run(scene, window, run, afterFrame);
-        } else {
-            auto next = std::chrono::steady_clock::now();
-            // Without a window, a normal run plays headless at the game's own pace.
-            const auto paceFrame = [&] {
-                afterFrame();
-                if (options.headless) {
-                    return;
-                }
-                next +=
-                    std::chrono::microseconds(static_cast<long long>(Time::FixedDeltaTime() * 1e6));
-                std::this_thread::sleep_until(next);
-            };
-            code = HeadlessRunner::Run(scene, limits, paceFrame);
-        }
-        // A failed level is a result of play, not of the program: the code stays as it is.
-        if (options.bot || options.levels) {
-            std::printf("%s\n", tally.Summary().c_str());
-        }
+    scene_ = std::make_unique<Scene>();
+    if (options.bot) {
+        // The bot's finger is down before the frame's input is read.
+        botInput_ = std::make_shared<ScriptedInputSource>();
+        Input::SetSource(botInput_);
     }
+    if (!LoadGameScene(*scene_, options.bot, botInput_, &error, options.scene)) {
+        KeyValueStore::SetCurrent(nullptr);
+        scene_.reset();
+        return Fail(error, 66);
+    }
+    // Without a window nobody sees a frame, so none is drawn; the null backends would only
+    // count what a GPU would do.
+    scene_->SetRenderStageEnabled(window_.IsOpen());
+    const RunLimits limits{options.ticks, options.seconds};
+    tally_ = std::make_unique<LevelTally>(*scene_, options.levels);
+    const auto afterFrame = [tally = tally_.get()] { tally->AfterFrame(); };
+    if (window_.IsOpen()) {
+        WindowRunOptions run;
+        run.limits = limits;
+        run.screenshotPath = options.screenshot;
+        run.screenshotFrame = options.frames;
+        run.inputSource = botInput_;
+        windowRun_ = std::make_unique<WindowRun>(*scene_, window_, run, afterFrame);
+        if (!windowRun_->Begin()) {
+            End();
+            return false;
+        }
+    } else {
+        headlessRun_ = std::make_unique<HeadlessRun>(*scene_, limits, afterFrame);
+        next_ = std::chrono::steady_clock::now();
+    }
+    return true;
+}
+
+bool GameSession::Step() {
+    if (ended_) {
+        return false;
+    }
+    if (windowRun_) {
+        lastStep_ = windowRun_->Step();
+        return lastStep_ != WindowRun::StepResult::Done;
+    }
+    return headlessRun_ && headlessRun_->Step();
+}
+
+void GameSession::Pace() {
+    if (windowRun_) {
+        windowRun_->Pace(lastStep_);
+    } else if (!options_.headless) {
+        // Without a window, a normal run plays headless at the game's own pace.
+        next_ += std::chrono::microseconds(static_cast<long long>(Time::FixedDeltaTime() * 1e6));
+        std::this_thread::sleep_until(next_);
+    }
+}
+
+int GameSession::End() {
+    if (ended_) {
+        return code_;
+    }
+    ended_ = true;
+    if (windowRun_) {
+        code_ = windowRun_->End();
+    } else if (headlessRun_) {
+        code_ = Application::ExitCode();
+    }
+    // A failed level is a result of play, not of the program: the code stays as it is.
+    if (tally_ && (options_.bot || options_.levels)) {
+        std::printf("%s\n", tally_->Summary().c_str());
+    }
+    windowRun_.reset();
+    headlessRun_.reset();
+    tally_.reset();
+    scene_.reset();
     Input::SetSource(nullptr);
     if (KeyValueStore* current = KeyValueStore::Current()) {
         current->Save();
     }
     KeyValueStore::SetCurrent(nullptr);
-    return code;
+    return code_;
+}
+
+int RunGame(const Options& options) {
+    GameSession session(options);
+    if (!session.Begin()) {
+        return session.End();
+    }
+    while (session.Step()) {
+        session.Pace();
+    }
+    return session.End();
 }
