@@ -1,6 +1,14 @@
 #include <AL/al.h>
 #include <AL/alc.h>
+#if defined(__EMSCRIPTEN__)
+// The browser's OpenAL offers none of OpenAL Soft's extensions (they are asked for at run time
+// and found missing); only the names the backend uses are declared.
+#define AL_DIRECT_CHANNELS_SOFT 0x1033
+using LPALCDEVICEPAUSESOFT = void (*)(ALCdevice*);
+using LPALCDEVICERESUMESOFT = void (*)(ALCdevice*);
+#else
 #include <AL/alext.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "platform/render/GlUtilities.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -39,7 +39,11 @@ GLuint Compile(GLenum stage, const std::string& source, const char* where, const
 }  // namespace
 
 bool GlIsEs() {
+#if defined(__EMSCRIPTEN__)
+    return true;
+#else
     return !epoxy_is_desktop_gl();
+#endif
 }
 
 std::string GlShaderHeader(bool gles, const char* esPrecisions) {

@@ -1,0 +1,233 @@
+// The web build in a real headless browser (Debian's chromium on SwiftShader), driven over the
+// DevTools protocol: the game loads, the bot clears a level, progress survives a reload, and a
+// touch drag moves the hole. Prints one line per check; exits 1 when any fails.
+//   node --experimental-websocket scripts/web/browser-test.mjs BUILD_BIN_DIR
+import {spawn} from 'node:child_process';
+import {createServer} from 'node:http';
+import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {extname, join, normalize} from 'node:path';
+import {inflateSync} from 'node:zlib';
+
+const root = process.argv[2];
+const deadline = Date.now() + 240_000;  // the whole test, bounded
+const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+               '.data': 'application/octet-stream'};
+
+function serve() {
+  const server = createServer((req, res) => {
+    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    try {
+      const body = readFileSync(join(root, path === '/' ? 'index.html' : path));
+      res.writeHead(200, {'Content-Type': types[extname(path)] || 'application/octet-stream'});
+      res.end(body);
+    } catch {
+      res.writeHead(404);
+      res.end();
+    }
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function startBrowser(profile) {
+  const browser = spawn('chromium', [
+    '--headless=new', '--no-sandbox', '--use-gl=angle', '--use-angle=swiftshader',
+    '--enable-unsafe-swiftshader', '--remote-debugging-port=0', `--user-data-dir=${profile}`,
+    '--no-first-run', '--window-size=390,844', 'about:blank'], {stdio: ['ignore', 'ignore', 'pipe']});
+  return new Promise((resolve, reject) => {
+    let text = '';
+    browser.stderr.on('data', (chunk) => {
+      text += chunk;
+      const m = /DevTools listening on (ws:\/\/\S+)/.exec(text);
+      if (m) resolve({browser, url: m[1]});
+    });
+    browser.on('exit', (code) => reject(new Error(`chromium exited (${code}): ${text}`)));
+  });
+}
+
+// One DevTools session on the page.
+class Page {
+  constructor(ws) {
+    this.ws = ws;
+    this.id = 0;
+    this.pending = new Map();
+    this.logs = [];
+    ws.onmessage = (event) => {
+      const msg = JSON.parse(event.data);
+      if (msg.id && this.pending.has(msg.id)) {
+        const {resolve, reject} = this.pending.get(msg.id);
+        this.pending.delete(msg.id);
+        msg.error ? reject(new Error(JSON.stringify(msg.error))) : resolve(msg.result);
+      } else if (msg.method === 'Runtime.consoleAPICalled') {
+        this.logs.push(msg.params.args.map((a) => a.value ?? a.description ?? '').join(' '));
+      } else if (msg.method === 'Runtime.exceptionThrown') {
+        this.logs.push('exception: ' + msg.params.exceptionDetails.text +
+                       ' ' + (msg.params.exceptionDetails.exception?.description ?? ''));
+      }
+    };
+  }
+  static async open(browserUrl) {
+    const port = new URL(browserUrl).port;
+    const list = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
+    const target = list.find((t) => t.type === 'page');
+    const ws = new WebSocket(target.webSocketDebuggerUrl);
+    await new Promise((resolve, reject) => { ws.onopen = resolve; ws.onerror = reject; });
+    const page = new Page(ws);
+    await page.send('Runtime.enable');
+    await page.send('Page.enable');
+    await page.send('Emulation.setDeviceMetricsOverride',
+                    {width: 390, height: 844, deviceScaleFactor: 2, mobile: true});
+    await page.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+    return page;
+  }
+  send(method, params = {}) {
+    const id = ++this.id;
+    this.ws.send(JSON.stringify({id, method, params}));
+    return new Promise((resolve, reject) => this.pending.set(id, {resolve, reject}));
+  }
+  async eval(expression) {
+    const r = await this.send('Runtime.evaluate', {expression, awaitPromise: true,
+                                                   returnByValue: true});
+    return r.result.value;
+  }
+  async load(url) {
+    this.logs = [];
+    await this.send('Page.navigate', {url});
+  }
+  async waitFor(what, test, seconds) {
+    const until = Math.min(deadline, Date.now() + seconds * 1000);
+    while (Date.now() < until) {
+      const found = this.logs.find(test);
+      if (found) return found;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    throw new Error(`no ${what} within ${seconds} s; last lines:\n  ` +
+                    this.logs.slice(-15).join('\n  '));
+  }
+  async touch(type, x, y) {
+    await this.send('Input.dispatchTouchEvent',
+                    {type, touchPoints: type === 'touchEnd' ? [] : [{x, y, id: 1}]});
+  }
+}
+
+// A PNG's pixels (8-bit RGBA or RGB, no interlace), enough for DevTools' screenshots.
+function decodePng(buffer) {
+  let pos = 8;
+  let width = 0, height = 0, channels = 4;
+  const data = [];
+  while (pos < buffer.length) {
+    const length = buffer.readUInt32BE(pos);
+    const type = buffer.toString('ascii', pos + 4, pos + 8);
+    const body = buffer.subarray(pos + 8, pos + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      channels = body[9] === 6 ? 4 : 3;
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    pos += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const out = Buffer.alloc(width * height * channels);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; ++x) {
+      const value = raw[y * (stride + 1) + 1 + x];
+      const a = x >= channels ? out[y * stride + x - channels] : 0;
+      const b = y > 0 ? out[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? out[(y - 1) * stride + x - channels] : 0;
+      const p = a + b - c;
+      const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      out[y * stride + x] = (value + predictor) & 255;
+    }
+  }
+  return {width, height, channels, pixels: out};
+}
+
+async function screenshot(page) {
+  const shot = await page.send('Page.captureScreenshot', {format: 'png'});
+  return decodePng(Buffer.from(shot.data, 'base64'));
+}
+
+// Mean x (0..1) of the darkest pixels in the playfield: the hole is the darkest thing there.
+function holeX(image) {
+  const {width, height, channels, pixels} = image;
+  let sum = 0, count = 0;
+  for (let y = Math.floor(height * 0.35); y < Math.floor(height * 0.9); ++y) {
+    for (let x = 0; x < width; ++x) {
+      const i = (y * width + x) * channels;
+      if (pixels[i] + pixels[i + 1] + pixels[i + 2] < 60) {
+        sum += x;
+        ++count;
+      }
+    }
+  }
+  return count > 50 ? sum / count / width : NaN;
+}
+
+const results = [];
+async function check(name, body) {
+  const start = Date.now();
+  try {
+    await body();
+    results.push(true);
+    console.log(`ok   ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
+  } catch (error) {
+    results.push(false);
+    console.log(`FAIL ${name}: ${error.message}`);
+  }
+}
+
+const server = await serve();
+const base = `http://127.0.0.1:${server.address().port}/index.html`;
+const profile = mkdtempSync(join(tmpdir(), 'sinkhole-chromium-'));
+const {browser, url} = await startBrowser(profile);
+try {
+  const page = await Page.open(url);
+  const exitLine = (l) => l.startsWith('[Web] the game ended with code');
+
+  await check('the bot clears a level in WebGL 2', async () => {
+    await page.load(`${base}?args=--bot --levels 1 --log-level info`);
+    const tally = await page.waitFor('level tally', (l) => l.includes('levels played'), 150);
+    if (!tally.includes('1 cleared')) throw new Error(tally);
+    const exit = await page.waitFor('exit', exitLine, 10);
+    if (!exit.endsWith('code 0')) throw new Error(exit);
+    const errors = page.logs.filter((l) => /exception|WebGL: INVALID|GL_INVALID/.test(l));
+    if (errors.length) throw new Error(errors.join('\n'));
+  });
+
+  await check('progress survives a reload', async () => {
+    await page.load(`${base}?args=--ticks 5 --log-level info`);
+    const line = await page.waitFor('level load', (l) => l.includes('LoadLevel - level index'), 60);
+    if (!line.includes('level index: 1,')) throw new Error(line);
+  });
+
+  await check('a touch drag moves the hole', async () => {
+    await page.load(`${base}?args=--log-level info`);
+    await page.waitFor('playing state', (l) => l.includes('on enter: playing state'), 60);
+    await new Promise((r) => setTimeout(r, 1500));
+    const before = holeX(await screenshot(page));
+    await page.touch('touchStart', 195, 600);
+    for (let i = 1; i <= 20; ++i) {
+      await page.touch('touchMove', 195 + i * 6, 600);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    await new Promise((r) => setTimeout(r, 500));
+    const after = holeX(await screenshot(page));
+    await page.touch('touchEnd', 0, 0);
+    if (!(after - before > 0.05)) {
+      throw new Error(`the hole's mean x went from ${before.toFixed(3)} to ${after.toFixed(3)}`);
+    }
+  });
+} finally {
+  browser.kill();
+  server.close();
+  rmSync(profile, {recursive: true, force: true});
+}
+const failed = results.filter((r) => !r).length;
+console.log(failed ? `${failed} of ${results.length} browser checks failed` :
+                     `all ${results.length} browser checks passed`);
+process.exit(failed ? 1 : 0);

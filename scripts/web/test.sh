@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Tests the web build in headless Chromium (installed here when missing): builds it first, then
+# runs scripts/web/browser-test.mjs against build-web/bin. Separate from scripts/test.sh, which
+# never needs the web toolchain. Takes a few minutes (SwiftShader draws on the CPU).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+if ! command -v chromium >/dev/null; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends chromium
+fi
+bash scripts/web/build.sh
+exec node --experimental-websocket scripts/web/browser-test.mjs build-web/bin
