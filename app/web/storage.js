@@ -21,6 +21,7 @@ Module.sinkholeStorage = {
   stamp: '',
   busy: false,
   again: false,
+  failures: 0,
   // Name, time and size of every file under /data: a change means the store wrote.
   currentStamp: function () {
     var stamp = '';
@@ -52,7 +53,15 @@ Module.sinkholeStorage = {
     FS.syncfs(false, function (error) {
       storage.busy = false;
       if (error) {
-        console.error('[Storage] the saved record could not be written: ' + error);
+        // A file the store removed while it was being copied (its journal) fails the pass; the
+        // next pass sees the folder as it is now.
+        if (++storage.failures <= 3) {
+          storage.again = true;
+        } else {
+          console.error('[Storage] the saved record could not be written: ' + error);
+        }
+      } else {
+        storage.failures = 0;
       }
       if (storage.again) {
         storage.again = false;

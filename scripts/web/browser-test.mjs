@@ -4,7 +4,7 @@
 //   node --experimental-websocket scripts/web/browser-test.mjs BUILD_BIN_DIR
 import {spawn} from 'node:child_process';
 import {createServer} from 'node:http';
-import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {extname, join, normalize} from 'node:path';
 import {inflateSync} from 'node:zlib';
@@ -147,25 +147,47 @@ function decodePng(buffer) {
   return {width, height, channels, pixels: out};
 }
 
-async function screenshot(page) {
+async function screenshot(page, name) {
   const shot = await page.send('Page.captureScreenshot', {format: 'png'});
-  return decodePng(Buffer.from(shot.data, 'base64'));
+  const png = Buffer.from(shot.data, 'base64');
+  if (process.env.SINKHOLE_WEB_SHOTS) {
+    writeFileSync(join(process.env.SINKHOLE_WEB_SHOTS, name + '.png'), png);
+  }
+  return decodePng(png);
 }
 
-// Mean x (0..1) of the darkest pixels in the playfield: the hole is the darkest thing there.
-function holeX(image) {
-  const {width, height, channels, pixels} = image;
-  let sum = 0, count = 0;
-  for (let y = Math.floor(height * 0.35); y < Math.floor(height * 0.9); ++y) {
-    for (let x = 0; x < width; ++x) {
-      const i = (y * width + x) * channels;
-      if (pixels[i] + pixels[i + 1] + pixels[i + 2] < 60) {
-        sum += x;
-        ++count;
+// How far the playfield moved sideways between two frames, in pixels: the camera follows the
+// hole, so when the hole goes right the blocks above it slide left on screen. The columns'
+// counts of bright pixels (the white numbers) in a band above the hole are matched at every
+// shift up to an eighth of the width (less than the blocks' spacing, which would alias), and
+// the best match wins.
+function fieldShift(before, after) {
+  const profile = ({width, height, channels, pixels}) => {
+    const counts = new Float64Array(width);
+    for (let y = Math.floor(height * 0.15); y < Math.floor(height * 0.45); ++y) {
+      for (let x = 0; x < width; ++x) {
+        const i = (y * width + x) * channels;
+        if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 660) ++counts[x];
       }
     }
+    return counts;
+  };
+  const a = profile(before), b = profile(after);
+  const width = a.length;
+  let best = 0, bestScore = -Infinity;
+  for (let d = -Math.floor(width / 8); d <= Math.floor(width / 8); ++d) {
+    let score = 0, n = 0;
+    for (let x = Math.max(0, -d); x < Math.min(width, width - d); ++x) {
+      score += a[x] * b[x + d];
+      ++n;
+    }
+    score /= n;
+    if (score > bestScore) {
+      bestScore = score;
+      best = d;
+    }
   }
-  return count > 50 ? sum / count / width : NaN;
+  return best;
 }
 
 const results = [];
@@ -191,7 +213,7 @@ try {
 
   await check('the bot clears a level in WebGL 2', async () => {
     await page.load(`${base}?args=--bot --levels 1 --log-level info`);
-    const tally = await page.waitFor('level tally', (l) => l.includes('levels played'), 150);
+    const tally = await page.waitFor('level tally', (l) => / played: /.test(l), 150);
     if (!tally.includes('1 cleared')) throw new Error(tally);
     const exit = await page.waitFor('exit', exitLine, 10);
     if (!exit.endsWith('code 0')) throw new Error(exit);
@@ -209,23 +231,26 @@ try {
     await page.load(`${base}?args=--log-level info`);
     await page.waitFor('playing state', (l) => l.includes('on enter: playing state'), 60);
     await new Promise((r) => setTimeout(r, 1500));
-    const before = holeX(await screenshot(page));
+    const before = await screenshot(page, 'before-drag');
+    // A short drag to the right: the hole glides right while the finger is down.
     await page.touch('touchStart', 195, 600);
-    for (let i = 1; i <= 20; ++i) {
-      await page.touch('touchMove', 195 + i * 6, 600);
+    for (let i = 1; i <= 3; ++i) {
+      await page.touch('touchMove', 195 + i * 12, 600);
       await new Promise((r) => setTimeout(r, 50));
     }
-    await new Promise((r) => setTimeout(r, 500));
-    const after = holeX(await screenshot(page));
     await page.touch('touchEnd', 0, 0);
-    if (!(after - before > 0.05)) {
-      throw new Error(`the hole's mean x went from ${before.toFixed(3)} to ${after.toFixed(3)}`);
+    await new Promise((r) => setTimeout(r, 700));
+    const after = await screenshot(page, 'after-drag');
+    const shift = fieldShift(before, after);
+    if (!(shift <= -8)) {
+      throw new Error(`the field moved ${shift} px sideways; a hole gone right moves it left`);
     }
   });
 } finally {
   browser.kill();
   server.close();
-  rmSync(profile, {recursive: true, force: true});
+  await new Promise((r) => browser.once('exit', r));
+  rmSync(profile, {recursive: true, force: true, maxRetries: 5});
 }
 const failed = results.filter((r) => !r).length;
 console.log(failed ? `${failed} of ${results.length} browser checks failed` :
