@@ -64,8 +64,25 @@ void Finish(int code) {
         code);
 }
 
+// Steps headless ticks for this long per turn: as fast as they go, yet the page (or node's
+// event loop) gets control back between turns.
+constexpr double kHeadlessTurnMs = 12.0;
+
+bool StepTurn() {
+    if (session->GetWindow().IsOpen()) {
+        return session->Step();
+    }
+    const double until = emscripten_get_now() + kHeadlessTurnMs;
+    while (session->Step()) {
+        if (emscripten_get_now() >= until) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Frame(void*) {
-    if (session->Step()) {
+    if (StepTurn()) {
         SyncStorageIfWritten();
         return;
     }
