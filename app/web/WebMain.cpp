@@ -82,6 +82,13 @@ bool StepTurn() {
 }
 
 void Frame(void*) {
+    static bool first = true;
+    if (first) {
+        first = false;
+        // The page's clock starts at navigation, so this is load, download and start-up.
+        std::printf("[Web] first frame %.0f ms after the page began loading\n",
+                    emscripten_get_now());
+    }
     if (StepTurn()) {
         SyncStorageIfWritten();
         return;

@@ -213,6 +213,8 @@ try {
 
   await check('the bot clears a level in WebGL 2', async () => {
     await page.load(`${base}?args=--bot --levels 1 --log-level info`);
+    const first = await page.waitFor('first frame', (l) => l.startsWith('[Web] first frame'), 60);
+    console.log('     ' + first);
     const tally = await page.waitFor('level tally', (l) => / played: /.test(l), 150);
     if (!tally.includes('1 cleared')) throw new Error(tally);
     const exit = await page.waitFor('exit', exitLine, 10);
