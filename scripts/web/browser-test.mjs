@@ -156,38 +156,18 @@ async function screenshot(page, name) {
   return decodePng(png);
 }
 
-// How far the playfield moved sideways between two frames, in pixels: the camera follows the
-// hole, so when the hole goes right the blocks above it slide left on screen. The columns'
-// counts of bright pixels (the white numbers) in a band above the hole are matched at every
-// shift up to an eighth of the width (less than the blocks' spacing, which would alias), and
-// the best match wins.
-function fieldShift(before, after) {
-  const profile = ({width, height, channels, pixels}) => {
-    const counts = new Float64Array(width);
-    for (let y = Math.floor(height * 0.15); y < Math.floor(height * 0.45); ++y) {
-      for (let x = 0; x < width; ++x) {
-        const i = (y * width + x) * channels;
-        if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 660) ++counts[x];
-      }
-    }
-    return counts;
-  };
-  const a = profile(before), b = profile(after);
-  const width = a.length;
-  let best = 0, bestScore = -Infinity;
-  for (let d = -Math.floor(width / 8); d <= Math.floor(width / 8); ++d) {
-    let score = 0, n = 0;
-    for (let x = Math.max(0, -d); x < Math.min(width, width - d); ++x) {
-      score += a[x] * b[x + d];
-      ++n;
-    }
-    score /= n;
-    if (score > bestScore) {
-      bestScore = score;
-      best = d;
+// Bright pixels (the white kerb, white numbers) in the band of rows the hole sits in. The
+// camera follows the hole and that band is bare ground at the start, so the kerb shows there
+// only once the hole has been steered to the field's edge.
+function brightAtHoleRow({width, height, channels, pixels}) {
+  let count = 0;
+  for (let y = Math.floor(height * 0.5); y < Math.floor(height * 0.66); ++y) {
+    for (let x = 0; x < width; ++x) {
+      const i = (y * width + x) * channels;
+      if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 660) ++count;
     }
   }
-  return best;
+  return {count, rows: Math.floor(height * 0.66) - Math.floor(height * 0.5)};
 }
 
 const results = [];
@@ -233,19 +213,20 @@ try {
     await page.load(`${base}?args=--log-level info`);
     await page.waitFor('playing state', (l) => l.includes('on enter: playing state'), 60);
     await new Promise((r) => setTimeout(r, 1500));
-    const before = await screenshot(page, 'before-drag');
-    // A short drag to the right: the hole glides right while the finger is down.
+    const before = brightAtHoleRow(await screenshot(page, 'before-drag'));
+    // A drag to the right, held: the hole glides right until the kerb stops it.
     await page.touch('touchStart', 195, 600);
-    for (let i = 1; i <= 3; ++i) {
-      await page.touch('touchMove', 195 + i * 12, 600);
+    for (let i = 1; i <= 20; ++i) {
+      await page.touch('touchMove', 195 + i * 6, 600);
       await new Promise((r) => setTimeout(r, 50));
     }
+    await new Promise((r) => setTimeout(r, 1000));
+    const after = brightAtHoleRow(await screenshot(page, 'after-drag'));
     await page.touch('touchEnd', 0, 0);
-    await new Promise((r) => setTimeout(r, 700));
-    const after = await screenshot(page, 'after-drag');
-    const shift = fieldShift(before, after);
-    if (!(shift <= -8)) {
-      throw new Error(`the field moved ${shift} px sideways; a hole gone right moves it left`);
+    // Bare ground before; a kerb at least 15 pixels wide across the band after.
+    if (!(before.count < 5 * before.rows && after.count > 15 * after.rows)) {
+      throw new Error(`bright pixels at the hole's row: ${before.count} before the drag, ` +
+                      `${after.count} after (band of ${after.rows} rows)`);
     }
   });
 } finally {
