@@ -5,6 +5,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/AssetLimits.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
@@ -36,6 +37,7 @@ void ProcessState::Reset() {
     ComponentRegistry::Instance().Reset();
     // The asset root stays: whoever reads assets names the root first.
     AssetDatabase::ClearCache();
+    AssetLimits::Reset();
     RenderAssets::ClearCache();
     RenderPipelineAsset::ClearCache();
     RenderPipeline::SetActive(nullptr);
