@@ -7,8 +7,9 @@
 namespace platform {
 
 struct AssetLimits {
-    // Asset files larger than this are refused before they are read.
-    std::uintmax_t maxFileBytes = 32u * 1024u * 1024u;
+    // Asset files larger than this are refused before they are read: 100 times the largest
+    // shipped file, small enough that a hostile one cannot take the memory while parsed.
+    std::uintmax_t maxFileBytes = 8u * 1024u * 1024u;
     // Objects below one another in one build, counting nested templates and children alike.
     int maxNestingDepth = 128;
     // Objects one template build may create, nested templates included.

@@ -21,14 +21,15 @@ bool FieldCodec<TemplateRef>::Read(const nlohmann::json& v, TemplateRef& out, Re
         c.Error(f, "expected a template path");
         return false;
     }
-    // Inside a build a template named for later (a bullet, a pool's original) must be there
-    // now, so a missing one stops the level at its start instead of failing at every use.
-    if (c.missingAssets != nullptr && !path.empty() && !AssetDatabase::Exists(path)) {
+    // Inside a build a template named for later (a bullet, a pool's original) must be readable
+    // now, so a missing or broken one stops the level at its start instead of failing at every
+    // use. The parsed file stays cached for those uses.
+    if (c.missingAssets != nullptr && !path.empty()) {
         std::string error;
-        const auto file = AssetDatabase::Resolve(path, ".json", &error);
-        c.MissingAsset(f, path,
-                       file ? "no asset '" + path + "' (" + file->generic_string() + ")" : error);
-        return false;
+        if (!AssetDatabase::LoadJson(path, &error)) {
+            c.MissingAsset(f, path, error);
+            return false;
+        }
     }
     out.path = std::move(path);
     return true;

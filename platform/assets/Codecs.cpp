@@ -14,10 +14,48 @@ std::string ReadContext::Where(const std::string& field) const {
     return "[Template] " + Place(field);
 }
 
+namespace {
+// The name a child node will have, as far as its JSON tells before it is built; a view into
+// the node.
+std::string_view DeclaredName(const nlohmann::json& node) {
+    if (!node.is_object()) {
+        return {};
+    }
+    if (auto it = node.find("name"); it != node.end() && it->is_string()) {
+        return it->get_ref<const std::string&>();
+    }
+    if (auto it = node.find("template"); it != node.end() && it->is_string()) {
+        const std::string_view path = it->get_ref<const std::string&>();
+        return path.substr(path.find_last_of('/') + 1);
+    }
+    return "GameObject";
+}
+}  // namespace
+
+bool SiblingNames::Repeated(size_t index) const {
+    if (!counted_) {
+        counted_ = true;
+        for (const nlohmann::json& child : *children_) {
+            ++counts_[DeclaredName(child)];
+        }
+    }
+    if (index >= children_->size()) {
+        return false;
+    }
+    auto it = counts_.find(DeclaredName((*children_)[index]));
+    return it != counts_.end() && it->second > 1;
+}
+
 std::string ReadContext::Place(const std::string& field) const {
     std::string where = file.empty() ? std::string("<data>") : file;
     if (!objectPath.empty()) {
-        where += ": object '" + objectPath + "'";
+        std::string path = objectPath;
+        for (auto it = pathIndexes.rbegin(); it != pathIndexes.rend(); ++it) {
+            if (it->end <= path.size() && it->siblings->Repeated(it->index)) {
+                path.insert(it->end, "[" + std::to_string(it->index) + "]");
+            }
+        }
+        where += ": object '" + path + "'";
     }
     if (!field.empty()) {
         where +=

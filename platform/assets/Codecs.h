@@ -6,7 +6,9 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -21,9 +23,30 @@ namespace platform {
 class Scene;
 class Transform;
 
+// The children of one node, asked whether a child's name repeats among them. Counted only when
+// a message needs it, so valid data pays nothing for index paths.
+class SiblingNames {
+  public:
+    explicit SiblingNames(const nlohmann::json& children) : children_(&children) {}
+    bool Repeated(size_t index) const;
+
+  private:
+    const nlohmann::json* children_;
+    mutable std::unordered_map<std::string_view, int> counts_;
+    mutable bool counted_ = false;
+};
+
 struct ReadContext {
     std::string file;
     std::string objectPath;
+    // Objects on the path whose name repeats among their siblings: the index goes after the
+    // name, which ends at `end` in objectPath ("Obstacles/NumberBlock[7]").
+    struct PathIndex {
+        size_t end;
+        size_t index;
+        const SiblingNames* siblings;
+    };
+    std::vector<PathIndex> pathIndexes;
     std::string fieldPrefix;
     // Reference paths resolve from here; a null root means the scene's root objects.
     Transform* root = nullptr;

@@ -18,6 +18,19 @@ namespace {
 
 constexpr int kMaxTemplateDepth = 32;
 
+// Member names as strings: looked up with their length known, once per object each.
+constexpr std::string_view kActiveKey = "active";
+constexpr std::string_view kChildrenKey = "children";
+constexpr std::string_view kComponentsKey = "components";
+constexpr std::string_view kLayerKey = "layer";
+constexpr std::string_view kNameKey = "name";
+constexpr std::string_view kOverridesKey = "overrides";
+constexpr std::string_view kPositionKey = "position";
+constexpr std::string_view kRotationKey = "rotation";
+constexpr std::string_view kScaleKey = "scale";
+constexpr std::string_view kTagKey = "tag";
+constexpr std::string_view kTemplateKey = "template";
+
 const std::vector<std::string> kComponentReserved = {"type"};
 
 struct Build {
@@ -34,6 +47,8 @@ struct Build {
     bool quietMissingAssets = false;
     AssetLimits limits = AssetLimits::Get();
     int objects = 0;
+    // The root: the first object a build creates.
+    GameObject* first = nullptr;
     // Each limit is reported once per build, however many objects run into it.
     bool reportedDepth = false;
     bool reportedObjects = false;
@@ -62,19 +77,19 @@ struct Build {
 
 void ApplyTransform(const nlohmann::json& node, GameObject& object, ReadContext& c) {
     Transform& t = object.GetTransform();
-    if (auto it = node.find("position"); it != node.end()) {
+    if (auto it = node.find(kPositionKey); it != node.end()) {
         Vector3 p = t.LocalPosition();
         if (FieldCodec<Vector3>::Read(*it, p, c, "position")) {
             t.SetLocalPosition(p);
         }
     }
-    if (auto it = node.find("rotation"); it != node.end()) {
+    if (auto it = node.find(kRotationKey); it != node.end()) {
         Quaternion q = t.LocalRotation();
         if (FieldCodec<Quaternion>::Read(*it, q, c, "rotation")) {
             t.SetLocalRotation(q);
         }
     }
-    if (auto it = node.find("scale"); it != node.end()) {
+    if (auto it = node.find(kScaleKey); it != node.end()) {
         if (it->is_number()) {
             float uniform = t.LocalScale().x;
             if (FieldCodec<float>::Read(*it, uniform, c, "scale")) {
@@ -128,21 +143,21 @@ void ApplyComponents(const nlohmann::json& list, GameObject& object, ReadContext
 }
 
 void ApplyObjectFields(const nlohmann::json& node, GameObject& object, ReadContext& c) {
-    if (auto it = node.find("name"); it != node.end()) {
+    if (auto it = node.find(kNameKey); it != node.end()) {
         if (it->is_string()) {
             object.SetName(it->get<std::string>());
         } else {
             c.Error("name", "expected a text");
         }
     }
-    if (auto it = node.find("tag"); it != node.end()) {
+    if (auto it = node.find(kTagKey); it != node.end()) {
         if (it->is_string()) {
             object.SetTag(it->get<std::string>());
         } else {
             c.Error("tag", "expected a text");
         }
     }
-    if (auto it = node.find("layer"); it != node.end()) {
+    if (auto it = node.find(kLayerKey); it != node.end()) {
         if (it->is_string()) {
             const int layer = Layers::NameToLayer(it->get<std::string>());
             if (layer < 0) {
@@ -161,26 +176,29 @@ void ApplyObjectFields(const nlohmann::json& node, GameObject& object, ReadConte
 }
 
 GameObject* BuildNode(Build& build, const nlohmann::json& node, Transform* parent, ReadContext& c,
-                      int depth, const std::string& index = {});
+                      int depth, const SiblingNames* siblings = nullptr, size_t index = 0);
 
-// The name a child node will have, as far as its JSON tells before it is built.
-std::string DeclaredName(const nlohmann::json& node) {
-    if (!node.is_object()) {
-        return {};
+// The limits are met by damaged data only; their lines stay out of the builder's hot path.
+[[gnu::cold]] void ReportDepthLimit(Build& build, ReadContext& c) {
+    if (!build.reportedDepth) {
+        build.reportedDepth = true;
+        c.Error("children", Format("objects nest deeper than {0} levels; the deeper ones are left "
+                                   "out",
+                                   build.limits.maxNestingDepth));
     }
-    if (auto it = node.find("name"); it != node.end() && it->is_string()) {
-        return it->get<std::string>();
+}
+
+[[gnu::cold]] void ReportObjectLimit(Build& build, ReadContext& c) {
+    if (!build.reportedObjects) {
+        build.reportedObjects = true;
+        c.Error("", Format("the build reaches the limit of {0} objects; the rest is left out",
+                           build.limits.maxObjectsPerBuild));
     }
-    if (auto it = node.find("template"); it != node.end() && it->is_string()) {
-        const std::string path = it->get<std::string>();
-        return path.substr(path.find_last_of('/') + 1);
-    }
-    return "GameObject";
 }
 
 void ApplyChildren(Build& build, const nlohmann::json& node, GameObject& object, ReadContext& c,
                    int depth) {
-    auto it = node.find("children");
+    auto it = node.find(kChildrenKey);
     if (it == node.end()) {
         return;
     }
@@ -192,33 +210,19 @@ void ApplyChildren(Build& build, const nlohmann::json& node, GameObject& object,
         return;
     }
     // Checked before going down, so no data can run the builder out of stack.
-    if (depth + 1 > build.limits.maxNestingDepth) {
-        if (!build.reportedDepth) {
-            build.reportedDepth = true;
-            c.Error("children", Format("objects nest deeper than {0} levels; the deeper ones are "
-                                       "left out",
-                                       build.limits.maxNestingDepth));
-        }
+    if (depth + 1 > build.limits.maxNestingDepth) [[unlikely]] {
+        ReportDepthLimit(build, c);
         return;
     }
     // Where siblings share a name, paths in messages say which one: "Obstacles/NumberBlock[7]".
-    std::vector<std::string> names;
-    names.reserve(it->size());
-    for (const nlohmann::json& child : *it) {
-        names.push_back(DeclaredName(child));
-    }
-    std::vector<std::string> sorted = names;
-    std::sort(sorted.begin(), sorted.end());
-    for (size_t i = 0; i < names.size(); ++i) {
-        const auto range = std::equal_range(sorted.begin(), sorted.end(), names[i]);
-        const bool repeated = range.second - range.first > 1;
-        BuildNode(build, (*it)[i], &object.GetTransform(), c, depth + 1,
-                  repeated ? "[" + std::to_string(i) + "]" : std::string());
+    const SiblingNames siblings(*it);
+    for (size_t i = 0; i < it->size(); ++i) {
+        BuildNode(build, (*it)[i], &object.GetTransform(), c, depth + 1, &siblings, i);
     }
 }
 
 void ApplyActive(const nlohmann::json& node, GameObject& object, ReadContext& c) {
-    if (auto it = node.find("active"); it != node.end()) {
+    if (auto it = node.find(kActiveKey); it != node.end()) {
         if (it->is_boolean()) {
             object.SetActive(it->get<bool>());
         } else {
@@ -229,7 +233,7 @@ void ApplyActive(const nlohmann::json& node, GameObject& object, ReadContext& c)
 
 void ApplyOverrides(Build& build, const nlohmann::json& node, GameObject& instance, ReadContext& c,
                     int depth) {
-    auto it = node.find("overrides");
+    auto it = node.find(kOverridesKey);
     if (it == node.end()) {
         return;
     }
@@ -251,7 +255,7 @@ void ApplyOverrides(Build& build, const nlohmann::json& node, GameObject& instan
         const std::string savedPath = c.objectPath;
         c.objectPath = savedPath + "/" + entry.key();
         ApplyObjectFields(*entry, object, c);
-        if (auto comps = entry->find("components"); comps != entry->end()) {
+        if (auto comps = entry->find(kComponentsKey); comps != entry->end()) {
             ApplyComponents(*comps, object, c, true);
         }
         const auto steps = std::count(entry.key().begin(), entry.key().end(), '/') + 1;
@@ -264,7 +268,7 @@ void ApplyOverrides(Build& build, const nlohmann::json& node, GameObject& instan
 // A template that includes itself, directly or through others, is left out at the first repeat
 // (A -> B -> A), so two templates that include each other twice cannot double the build at
 // every level.
-bool ReportsCycle(Build& build, const std::string& path, ReadContext& c) {
+[[gnu::noinline]] bool ReportsCycle(Build& build, const std::string& path, ReadContext& c) {
     auto first = std::find(build.chain.begin(), build.chain.end(), path);
     if (first == build.chain.end()) {
         return false;
@@ -285,14 +289,14 @@ bool ReportsCycle(Build& build, const std::string& path, ReadContext& c) {
 }
 
 GameObject* BuildNode(Build& build, const nlohmann::json& node, Transform* parent, ReadContext& c,
-                      int depth, const std::string& index) {
+                      int depth, const SiblingNames* siblings, size_t index) {
     if (!node.is_object()) {
         c.Error("", "an object node must be a JSON object");
         return nullptr;
     }
     GameObject* object = nullptr;
     const std::string savedPath = c.objectPath;
-    if (auto tmpl = node.find("template"); tmpl != node.end()) {
+    if (auto tmpl = node.find(kTemplateKey); tmpl != node.end()) {
         if (!tmpl->is_string()) {
             c.Error("template", "expected a template path");
             return nullptr;
@@ -320,37 +324,43 @@ GameObject* BuildNode(Build& build, const nlohmann::json& node, Transform* paren
             return nullptr;
         }
         inner.root = &object->GetTransform();
-        c.objectPath =
-            (savedPath.empty() ? object->Name() : savedPath + "/" + object->Name()) + index;
+        c.objectPath = savedPath.empty() ? object->Name() : savedPath + "/" + object->Name();
+        if (siblings != nullptr) {
+            c.pathIndexes.push_back({c.objectPath.size(), index, siblings});
+        }
         ApplyObjectFields(node, *object, c);
-        if (auto comps = node.find("components"); comps != node.end()) {
+        if (auto comps = node.find(kComponentsKey); comps != node.end()) {
             ApplyComponents(*comps, *object, c, true);
         }
         ApplyOverrides(build, node, *object, c, depth);
     } else {
-        if (build.objects >= build.limits.maxObjectsPerBuild) {
-            if (!build.reportedObjects) {
-                build.reportedObjects = true;
-                c.Error("", Format("the build reaches the limit of {0} objects; the rest is left "
-                                   "out",
-                                   build.limits.maxObjectsPerBuild));
-            }
+        if (build.objects >= build.limits.maxObjectsPerBuild) [[unlikely]] {
+            ReportObjectLimit(build, c);
             return nullptr;
         }
         ++build.objects;
         std::string name = "GameObject";
-        if (auto it = node.find("name"); it != node.end() && it->is_string()) {
+        if (auto it = node.find(kNameKey); it != node.end() && it->is_string()) {
             name = it->get<std::string>();
         }
         object = build.scene.CreateObject(name, parent);
-        c.objectPath = (savedPath.empty() ? name : savedPath + "/" + name) + index;
+        if (build.first == nullptr) {
+            build.first = object;
+        }
+        c.objectPath = savedPath.empty() ? name : savedPath + "/" + name;
+        if (siblings != nullptr) {
+            c.pathIndexes.push_back({c.objectPath.size(), index, siblings});
+        }
         ApplyObjectFields(node, *object, c);
-        if (auto comps = node.find("components"); comps != node.end()) {
+        if (auto comps = node.find(kComponentsKey); comps != node.end()) {
             ApplyComponents(*comps, *object, c, false);
         }
     }
     ApplyChildren(build, node, *object, c, depth);
     ApplyActive(node, *object, c);
+    if (siblings != nullptr) {
+        c.pathIndexes.pop_back();
+    }
     c.objectPath = savedPath;
     return object;
 }
@@ -387,12 +397,11 @@ GameObject* BuildTree(Build& build, const nlohmann::json& node, const std::strin
     build.scene.BeginBatch();
     ReadContext& context = build.NewContext(file, nullptr);
     GameObject* root = nullptr;
-    const size_t before = parent != nullptr ? parent->Children().size() : 0;
     try {
         root = BuildNode(build, node, parent, context, 0);
     } catch (const std::bad_alloc&) {
-        if (parent != nullptr && parent->Children().size() > before) {
-            build.scene.DestroyImmediate(&parent->Children().back()->GetGameObject());
+        if (build.first != nullptr) {
+            build.scene.DestroyImmediate(build.first);
         }
         build.deferred.clear();
         build.scene.EndBatch();

@@ -2,12 +2,16 @@
 // file, and nothing crashes, hangs or floods the log.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/AssetLimits.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/assets/Fields.h"
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
@@ -17,6 +21,24 @@
 using namespace platform;
 
 namespace {
+// A field whose reading runs out of memory, as a file of millions of children would make it.
+struct Hungry {};
+}  // namespace
+
+template <>
+struct platform::FieldCodec<Hungry> {
+    static bool Read(const nlohmann::json&, Hungry&, ReadContext&, const std::string&) {
+        throw std::bad_alloc();
+    }
+    static nlohmann::json Write(const Hungry&, WriteContext&) { return nullptr; }
+};
+
+namespace {
+
+struct Eater : Component {
+    Hungry _meal;
+    static void Describe(Fields<Eater>& f) { f.Field("_meal", &Eater::_meal); }
+};
 
 class BadDataTest : public ::testing::Test {
   protected:
@@ -96,6 +118,21 @@ TEST_F(BadDataTest, ABuildStopsAtTheObjectLimitWithOneLine) {
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].text.find("limit of 1000 objects"), std::string::npos)
         << log.Lines()[0].text;
+}
+
+TEST_F(BadDataTest, RunningOutOfMemoryWhileBuildingNamesTheFileAndLeavesNothing) {
+    ComponentRegistry::Instance().Register<Eater>("Eater");
+    dir.Write("Levels/Feast.json", R"({"name": "Feast", "children": [{"name": "A"},
+        {"name": "B", "components": [{"type": "Eater", "_meal": 1}]}]})");
+    GameObject* parent = scene.CreateObject("Parent");
+    LogCapture log;
+    std::string error;
+    EXPECT_EQ(Templates::Instantiate(scene, "Levels/Feast", &parent->GetTransform(), &error),
+              nullptr);
+    EXPECT_NE(error.find("Levels/Feast.json: out of memory"), std::string::npos) << error;
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("Levels/Feast.json"), std::string::npos);
+    EXPECT_TRUE(parent->GetTransform().Children().empty());
 }
 
 TEST_F(BadDataTest, FilesAboveTheSizeLimitAreRefusedBeforeTheyAreRead) {
