@@ -178,8 +178,9 @@ int RunGame(const Options& options) {
             };
             code = HeadlessRunner::Run(scene, limits, paceFrame);
         }
-        // A failed level is a result of play, not of the program: the code stays as it is.
-        if (options.bot || options.levels) {
+        // A failed level is a result of play, not of the program: the code stays as it is. A run
+        // that stopped on an error has said why in its one line; no summary follows.
+        if ((options.bot || options.levels) && code == 0) {
             std::printf("%s\n", tally.Summary().c_str());
         }
     }

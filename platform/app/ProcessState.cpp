@@ -6,6 +6,7 @@
 #include "platform/app/AppPause.h"
 #include "platform/app/Application.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/AssetLimits.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioListener.h"
@@ -40,6 +41,7 @@ void ProcessState::Reset() {
     ComponentRegistry::Instance().Reset();
     // The asset root stays: whoever reads assets names the root first.
     AssetDatabase::ClearCache();
+    AssetLimits::Reset();
     RenderAssets::ClearCache();
     RenderPipelineAsset::ClearCache();
     RenderPipeline::SetActive(nullptr);

@@ -5,6 +5,7 @@
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/MathCodecs.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -186,9 +187,13 @@ MaterialRef RenderAssets::MaterialFromJson(const nlohmann::json& node, const std
     c.file = file;
     c.fieldPrefix = "properties.";
     c.collectErrors = &errors;
+    std::string unknown;
     for (auto it = properties->begin(); it != properties->end(); ++it) {
         const std::string& key = it.key();
         const nlohmann::json& value = it.value();
+        if (!ShaderProperty::IsKnown(key)) {
+            unknown += (unknown.empty() ? "'" : ", '") + key + "'";
+        }
         if (value.is_number()) {
             material->SetFloat(key, value.get<float>());
         } else if (value.is_string() || EndsWith(key, "Color")) {
@@ -209,6 +214,13 @@ MaterialRef RenderAssets::MaterialFromJson(const nlohmann::json& node, const std
     if (!errors.empty()) {
         SetError(error, errors.front());
         return nullptr;
+    }
+    // Once per material: a loaded material is cached by its path.
+    if (!unknown.empty()) {
+        Log::Warning(
+            Format("[RenderAssets] {0}: no shader reads the properties {1}; they are "
+                   "ignored (the shaders read {2})",
+                   file, unknown, ShaderProperty::KnownNames()));
     }
     return material;
 }
@@ -339,7 +351,7 @@ bool FieldCodec<MeshRef>::Read(const nlohmann::json& v, MeshRef& out, ReadContex
     std::string error;
     MeshRef mesh = RenderAssets::LoadMesh(v.get<std::string>(), &error);
     if (!mesh) {
-        c.Error(f, error);
+        c.MissingAsset(f, v.get<std::string>(), error);
         return false;
     }
     out = mesh;
@@ -383,7 +395,7 @@ bool FieldCodec<MaterialRef>::Read(const nlohmann::json& v, MaterialRef& out, Re
     std::string error;
     MaterialRef material = RenderAssets::LoadMaterial(path, &error);
     if (!material) {
-        c.Error(f, error);
+        c.MissingAsset(f, path, error);
         return false;
     }
     out = material;

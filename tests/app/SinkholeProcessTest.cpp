@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -217,5 +218,54 @@ TEST(SinkholeProcess, LevelRunsEndAfterTheAskedResultsWithASummary) {
         EXPECT_EQ(LinesStartingWith(run.output, "[Main] change state - on enter: loading state"), 2)
             << "the run should stop once the game has moved on from the result\n"
             << run.output;
+    }
+}
+
+// A missing or broken shared asset, or a level-list entry that names something other than a
+// level, stops the run at once: one line that names it, a non-zero exit, no flood, no hang.
+TEST(SinkholeProcess, DamagedAssetsStopTheRunWithOneLineNamingThem) {
+    struct Case {
+        std::string change;  // what is done to a copy of the shipped assets
+        std::function<void(const testsupport::TempDir&)> damage;
+        std::string fragment;
+    };
+    auto remove = [](const std::string& file) {
+        return [file](const testsupport::TempDir& assets) {
+            std::filesystem::remove(assets.Path() / file);
+        };
+    };
+    auto write = [](const std::string& file, const std::string& text) {
+        return [file, text](const testsupport::TempDir& assets) { assets.Write(file, text); };
+    };
+    const std::vector<Case> cases = {
+        {"no NumberBlock", remove("Prefabs/NumberBlock.json"), "no asset 'Prefabs/NumberBlock'"},
+        {"no Player", remove("Prefabs/Player.json"), "no asset 'Prefabs/Player'"},
+        {"no bullet", remove("Prefabs/NumberBullet.json"), "no asset 'Prefabs/NumberBullet'"},
+        {"no Glyph material", remove("Materials/Glyph.json"), "no asset 'Materials/Glyph'"},
+        {"broken Glyph material", write("Materials/Glyph.json", "{\"shader\": \"Lit\",,}"),
+         "Materials/Glyph.json: not valid JSON at line 1, column 18"},
+        {"entry leaving the folder",
+         write("Settings/LevelList.json", R"({"Levels": ["../Levels/Level02"]})"),
+         "level list entry 0 \"../Levels/Level02\" is refused"},
+        {"entry outside the assets",
+         write("Settings/LevelList.json", R"({"Levels": ["/etc/passwd"]})"),
+         "level list entry 0 \"/etc/passwd\" is refused"},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir assets;
+        testsupport::TempDir data;
+        std::filesystem::copy(std::filesystem::path(SINKHOLE_SOURCE_DIR) / "assets", assets.Path(),
+                              std::filesystem::copy_options::recursive);
+        c.damage(assets);
+        const Result run =
+            testsupport::RunCommand("timeout 60 " + std::string(SINKHOLE_BIN_DIR) +
+                                    "/sinkhole --headless --bot --levels 1 " + "--data-dir " +
+                                    Quote(data.Path()) + " --assets " + Quote(assets.Path()));
+        EXPECT_EQ(run.exitCode, 2) << c.change << "\n" << run.output;
+        const int problems = LinesStartingWith(run.output, "error:") +
+                             LinesStartingWith(run.output, "warning:") +
+                             LinesStartingWith(run.output, "sinkhole:");
+        EXPECT_EQ(problems, 1) << c.change << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.fragment), std::string::npos) << c.change << "\n" << run.output;
     }
 }
