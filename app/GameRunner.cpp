@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "app/ComponentTypes.h"
 #include "app/GameScene.h"
@@ -94,9 +95,20 @@ int RunGame(const Options& options) {
 
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
     std::string error;
-    auto store = KeyValueStore::Open(dataDir, &error);
+    std::unique_ptr<KeyValueStore> store;
+    std::vector<LogCapture::Line> openLines;
+    {
+        // A store that cannot be opened is said in the one line below; what an opened store
+        // reported (a damaged file kept aside) is logged as it was.
+        LogCapture quiet;
+        store = KeyValueStore::Open(dataDir, &error);
+        openLines = quiet.Lines();
+    }
     if (!store) {
         return FailLine("cannot open the saved record in '" + dataDir + "': " + error, 73);
+    }
+    for (const LogCapture::Line& line : openLines) {
+        Log::Write(line.level, line.text);
     }
     KeyValueStore::SetCurrent(std::move(store));
     RegisterAllComponents();

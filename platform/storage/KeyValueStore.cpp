@@ -18,6 +18,11 @@ namespace fs = std::filesystem;
 // Long enough to ride out another connection's checkpoint, short enough not to stall a frame.
 constexpr int kBusyTimeoutMs = 2000;
 
+bool IsBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 bool IsCorruption(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
@@ -180,6 +185,11 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& directory,
                     "': " + (ec ? ec.message() : std::string("not a directory")));
     }
 
+    std::string lockError;
+    auto lock = DataDirectoryLock::Acquire(directory, &lockError);
+    if (!lock) {
+        return fail("KeyValueStore: " + lockError);
+    }
     const std::string path = (fs::path(directory) / kFileName).string();
     Connection connection = Connect(path);
     if (connection.db == nullptr && connection.corrupt) {
@@ -197,7 +207,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& directory,
         return fail("KeyValueStore: cannot open '" + path + "': " + connection.message);
     }
 
-    std::unique_ptr<KeyValueStore> store(new KeyValueStore(path, connection.db));
+    std::unique_ptr<KeyValueStore> store(new KeyValueStore(path, connection.db, std::move(lock)));
     std::string prepareError;
     if (!store->Prepare(&prepareError)) {
         return fail("KeyValueStore: cannot prepare '" + path + "': " + prepareError);
@@ -208,7 +218,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& directory,
     return store;
 }
 
-KeyValueStore::KeyValueStore(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+KeyValueStore::KeyValueStore(std::string path, sqlite3* db, std::unique_ptr<DataDirectoryLock> lock)
+    : lock_(std::move(lock)), path_(std::move(path)), db_(db) {}
 
 KeyValueStore::~KeyValueStore() {
     for (sqlite3_stmt* statement : {get_, set_, delete_, deleteAll_}) {
@@ -289,10 +300,32 @@ bool KeyValueStore::HasKey(const std::string& key) {
     return rc == SQLITE_ROW;
 }
 
+void KeyValueStore::NoteBusy(const char* what, const std::string& key) {
+    if (!busy_) {
+        Log::Error(std::string("KeyValueStore: cannot ") + what + " '" + key + "' in '" + path_ +
+                   "': another process holds the file; writes fail until it lets go");
+        busy_ = true;
+        sqlite3_busy_timeout(db_, 0);
+    }
+}
+
+void KeyValueStore::NoteWritten() {
+    if (busy_) {
+        Log::Info("KeyValueStore: '" + path_ + "' takes writes again");
+        busy_ = false;
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    }
+}
+
 bool KeyValueStore::Write(sqlite3_stmt* statement, const char* what, const std::string& key) {
     const int rc = sqlite3_step(statement);
     const bool ok = rc == SQLITE_DONE;
-    if (!ok) {
+    if (ok) {
+        NoteWritten();
+    } else if (IsBusy(rc)) {
+        NoteBusy(what, key);
+        writeFailed_ = true;
+    } else {
         LogFailure(what, key);
         writeFailed_ = true;
     }

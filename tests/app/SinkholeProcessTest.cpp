@@ -219,3 +219,26 @@ TEST(SinkholeProcess, LevelRunsEndAfterTheAskedResultsWithASummary) {
             << run.output;
     }
 }
+
+// Two games on one saved record would each overwrite the other's progress: the second one
+// says so in one line and leaves the record alone.
+TEST(SinkholeProcess, ASecondInstanceOnTheSameDataDirectoryRefusesToStart) {
+    testsupport::TempDir data;
+    std::string error;
+    auto holder = platform::KeyValueStore::Open(data.Path().string(), &error);
+    ASSERT_TRUE(holder) << error;
+    holder->SetString("SAVE_DATA_KEY", R"({"LevelIndex":5})");
+    ASSERT_TRUE(holder->Save());
+
+    const Result run = RunSinkhole("--headless --bot --levels 1 --data-dir " + Quote(data.Path()) +
+                                   " --assets " + RepoAssets());
+    EXPECT_NE(run.exitCode, 0) << run.output;
+    EXPECT_EQ(LinesStartingWith(run.output, ""), 1) << run.output;
+    EXPECT_NE(run.output.find("is in use by another instance"), std::string::npos) << run.output;
+    EXPECT_EQ(holder->GetString("SAVE_DATA_KEY"), R"({"LevelIndex":5})");
+
+    holder.reset();
+    const Result after = RunSinkhole("--headless --bot --levels 1 --data-dir " +
+                                     Quote(data.Path()) + " --assets " + RepoAssets());
+    EXPECT_EQ(after.exitCode, 0) << after.output;
+}
