@@ -360,6 +360,28 @@ void KeyValueStore::DeleteAll() {
     Write(deleteAll_, "delete", "every key");
 }
 
+std::vector<std::pair<std::string, std::string>> KeyValueStore::Entries() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::pair<std::string, std::string>> entries;
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM entries ORDER BY key", -1, &statement,
+                                nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        auto column = [statement](int i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+            return std::string(text != nullptr ? text : "",
+                               static_cast<size_t>(sqlite3_column_bytes(statement, i)));
+        };
+        entries.emplace_back(column(0), column(1));
+        rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_DONE) {
+        LogFailure("list", "every key");
+    }
+    sqlite3_finalize(statement);
+    return entries;
+}
+
 bool KeyValueStore::Save() {
     std::lock_guard lock(mutex_);
     // Each write already committed and synced its log; the checkpoint folds the log into the

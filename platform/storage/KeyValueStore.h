@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/storage/DataDirectoryLock.h"
 
@@ -35,6 +37,8 @@ class KeyValueStore {
     bool HasKey(const std::string& key);
     void DeleteKey(const std::string& key);
     void DeleteAll();
+    // Every key with its text, in key order (a run's recording keeps the record it started from).
+    std::vector<std::pair<std::string, std::string>> Entries();
     // True when everything set so far is on disk and no write since the last Save failed.
     bool Save();
 
