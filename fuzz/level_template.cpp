@@ -34,10 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     fuzzsupport::WriteFile(assets / "Levels" / "Level01.json",
                            std::string_view(reinterpret_cast<const char*>(data), size));
 
-    ProcessState::Reset();
+    // A fresh game each time; the other files stay loaded, since the input cannot change them.
+    ProcessState::ResetKeepingAssets();
+    AssetDatabase::Forget("Levels/Level01");
     Log::SetConsoleEnabled(false);
     RegisterAllComponents();
-    AssetDatabase::SetRoot(assets);
+    if (AssetDatabase::Root() != assets) {
+        AssetDatabase::SetRoot(assets);
+    }
     Random::Seed(1);
     std::string error;
     auto store = KeyValueStore::Open((fuzzsupport::Scratch() / "data").string(), &error);

@@ -32,7 +32,7 @@ constexpr const char* kAsset = "Settings/FuzzSettings";
 
 template <class T>
 std::shared_ptr<const T> Load() {
-    AssetDatabase::ClearCache();
+    AssetDatabase::Forget(kAsset);
     auto settings = AssetDatabase::LoadSettings<T>(kAsset);
     fuzzsupport::Check(settings != nullptr, "settings always load, with defaults at worst");
     return settings;

@@ -72,6 +72,9 @@ class AssetDatabase {
     static void Poll();
 
     static void ClearCache();
+    // Drops one file from the cache, with the settings read from it: the next load reads it
+    // again (a file rewritten while the rest stays loaded).
+    static void Forget(std::string_view assetPath);
 
     // The path a cached settings object was loaded from, so clones write the same path.
     static std::string SettingsPathOf(const void* settings);
