@@ -18,6 +18,13 @@ namespace fs = std::filesystem;
 // Long enough to ride out another connection's checkpoint, short enough not to stall a frame.
 constexpr int kBusyTimeoutMs = 2000;
 
+constexpr const char* kGetSql = "SELECT value FROM entries WHERE key = ?1";
+constexpr const char* kSetSql =
+    "INSERT INTO entries(key, value) VALUES(?1, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+constexpr const char* kDeleteSql = "DELETE FROM entries WHERE key = ?1";
+constexpr const char* kDeleteAllSql = "DELETE FROM entries";
+
 bool IsBusy(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
@@ -75,6 +82,31 @@ Connection Connect(const std::string& path) {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    // A database whose table is not a store's (another program's file, an old layout) cannot
+    // hold the record: it is as unreadable as a damaged one. Asked before anything is written,
+    // so the file is kept aside as it was.
+    std::string table;
+    rc = QueryText(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'entries'",
+                   &table);
+    if (rc != SQLITE_OK) {
+        return Fail(db, rc, sqlite3_errmsg(db));
+    }
+    for (const char* sql : {kGetSql, kSetSql, kDeleteSql, kDeleteAllSql}) {
+        if (table.empty()) {
+            break;
+        }
+        sqlite3_stmt* probe = nullptr;
+        rc = sqlite3_prepare_v2(db, sql, -1, &probe, nullptr);
+        sqlite3_finalize(probe);
+        if ((rc & 0xff) == SQLITE_ERROR) {
+            return Fail(db, SQLITE_CORRUPT,
+                        std::string("its table is not a store's: ") + sqlite3_errmsg(db));
+        }
+        if (rc != SQLITE_OK) {
+            return Fail(db, rc, sqlite3_errmsg(db));
+        }
+    }
 
     std::string mode;
     rc = QueryText(db, "PRAGMA journal_mode=WAL", &mode);
@@ -232,12 +264,10 @@ KeyValueStore::~KeyValueStore() {
 
 bool KeyValueStore::Prepare(std::string* error) {
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
-        {&get_, "SELECT value FROM entries WHERE key = ?1"},
-        {&set_,
-         "INSERT INTO entries(key, value) VALUES(?1, ?2) "
-         "ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
-        {&delete_, "DELETE FROM entries WHERE key = ?1"},
-        {&deleteAll_, "DELETE FROM entries"},
+        {&get_, kGetSql},
+        {&set_, kSetSql},
+        {&delete_, kDeleteSql},
+        {&deleteAll_, kDeleteAllSql},
     };
     for (const auto& [slot, sql] : statements) {
         if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr) !=
