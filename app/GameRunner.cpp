@@ -18,6 +18,8 @@
 #include "app/GameScene.h"
 #include "app/LevelTally.h"
 #include "app/RunRecording.h"
+#include "game/flow/SaveData.h"
+#include "game/flow/SaveDataModel.h"
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
 #include "platform/app/WindowRunner.h"
@@ -136,10 +138,16 @@ int RunGame(const Options& given) {
     if (replay) {
         RestoreRecord(*store, replay->record);
     }
+    KeyValueStore::SetCurrent(std::move(store));
+    if (options.startLevel) {
+        // The list wraps, so any level number names one of its levels.
+        SaveData<SaveDataModel> record(std::make_shared<SaveDataModel>());
+        record.SaveDataModel().LevelIndex = *options.startLevel - 1;
+        record.Save();
+    }
     const auto startRecord = options.record.empty()
                                  ? std::vector<std::pair<std::string, std::string>>()
-                                 : store->Entries();
-    KeyValueStore::SetCurrent(std::move(store));
+                                 : KeyValueStore::Current()->Entries();
     RegisterAllComponents();
 
     // Opened before the scene loads, so that what lays itself out against the screen in Awake

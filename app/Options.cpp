@@ -51,6 +51,7 @@ std::string UsageText() {
            "                        about a third of what a level offers\n"
            "  --levels N            stop after N level results, cleared or failed, and print\n"
            "                        how many of each; a failed level still exits with 0\n"
+           "  --level N             start at level N of the list (saved as the level reached)\n"
            "  --screenshot FILE     write one frame to FILE as a PNG, then exit\n"
            "  --frames N            the frame --screenshot writes (default 60: one second of\n"
            "                        game time, at 1/60 s a frame)\n"
@@ -180,6 +181,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 return false;
             }
             options.levels = n;
+        } else if (arg == "--level") {
+            recordingDecides("--level");
+            int n = 0;
+            if (!value(v)) {
+                return false;
+            }
+            if (!ParseNumber(v, n) || n < 1) {
+                error = "--level needs a whole number of at least 1, not '" + v + "'";
+                return false;
+            }
+            options.startLevel = n;
         } else if (arg == "--screenshot") {
             recordingDecides("--screenshot");
             if (!value(options.screenshot)) {

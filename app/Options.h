@@ -23,6 +23,8 @@ struct Options {
     std::optional<Game::BotStrength> bot;
     // Stop once this many levels have ended, cleared or failed, and their result has shown.
     std::optional<int> levels;
+    // Start at this level of the list (1 is the first), written into the saved record first.
+    std::optional<int> startLevel;
     std::string screenshot;  // empty: none
     // The frame the screenshot shows; one second of game time in by default, when the opening
     // animations have had time to run.

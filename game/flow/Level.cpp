@@ -3,9 +3,11 @@
 #include "game/combat/EnemyController.h"
 #include "game/flow/UIManager.h"
 #include "game/phases/PhaseManager.h"
+#include "game/player/HoleController.h"
 #include "game/player/PlayerController.h"
 #include "platform/assets/Fields.h"
 #include "platform/assets/RefCodec.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 
 using platform::Log;
@@ -15,7 +17,9 @@ void Level::Describe(platform::Fields<Level>& f) {
         .Field("_playerController", &Level::_playerController)
         .Field("_enemyController", &Level::_enemyController)
         .Field("_obstaclesAnchorRoot", &Level::_obstaclesAnchorRoot)
-        .Field("_isStartedLevel", &Level::_isStartedLevel);
+        .Field("_isStartedLevel", &Level::_isStartedLevel)
+        .Field("_fieldMin", &Level::_fieldMin)
+        .Field("_fieldMax", &Level::_fieldMax);
 }
 
 void Level::InitLevel(UIManager* uiManager) {
@@ -26,6 +30,7 @@ void Level::InitLevel(UIManager* uiManager) {
     platform::GameObject* obstacles = _obstaclesAnchorRoot.Get();
     if (Game::PlayerController* player = _playerController.Get()) {
         player->Initialize(obstacles != nullptr ? &obstacles->GetTransform() : nullptr);
+        ApplyFieldBounds(*player);
     } else {
         Log::Error("[Level.InitLevel] " + Name() + " has no player controller");
     }
@@ -33,6 +38,20 @@ void Level::InitLevel(UIManager* uiManager) {
         phases->Initialize(_playerController.Get(), _enemyController.Get(), uiManager, obstacles);
     } else {
         Log::Error("[Level.InitLevel] " + Name() + " has no phase manager");
+    }
+}
+
+void Level::ApplyFieldBounds(Game::PlayerController& player) {
+    const Hole::FieldBounds bounds = FieldBounds();
+    const bool unset = _fieldMin == platform::Vector2(0.0f) && _fieldMax == platform::Vector2(0.0f);
+    if (!unset && !bounds.HasArea()) {
+        Log::Error(platform::Format(
+            "[Level.InitLevel] {0}: _fieldMax ({1}, {2}) must exceed _fieldMin ({3}, {4}); the "
+            "hole moves unbounded",
+            Name(), _fieldMax.x, _fieldMax.y, _fieldMin.x, _fieldMin.y));
+    }
+    if (Hole::HoleController* hole = player.HoleControllerOf()) {
+        hole->SetMoveBounds(bounds);
     }
 }
 

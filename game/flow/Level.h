@@ -1,5 +1,6 @@
 #pragma once
 #include "game/flow/LevelBase.h"
+#include "game/player/FieldBounds.h"
 #include "platform/assets/FieldsFwd.h"
 #include "platform/core/GameObject.h"
 
@@ -32,13 +33,20 @@ class Level : public LevelBase {
     Game::PlayerController* PlayerControllerOf() const { return _playerController.Get(); }
     Game::EnemyController* EnemyControllerOf() const { return _enemyController.Get(); }
     platform::GameObject* ObstaclesRoot() const { return _obstaclesAnchorRoot.Get(); }
+    // The playfield's rectangle (world x and z) that keeps the hole on the field; none when
+    // the level sets no field.
+    Hole::FieldBounds FieldBounds() const { return {_fieldMin, _fieldMax}; }
 
     static void Describe(platform::Fields<Level>& f);
 
   private:
+    void ApplyFieldBounds(Game::PlayerController& player);
+
     platform::Ref<Game::PhaseManager> _phaseManager;
     platform::Ref<Game::PlayerController> _playerController;
     platform::Ref<Game::EnemyController> _enemyController;
     platform::Ref<platform::GameObject> _obstaclesAnchorRoot;
     bool _isStartedLevel = false;
+    platform::Vector2 _fieldMin{0.0f};
+    platform::Vector2 _fieldMax{0.0f};
 };

@@ -112,6 +112,9 @@ void Main::LoadLevel() {
 }
 
 void Main::InitLevel() {
+    if (_uiManager && _levelManager) {
+        _uiManager->SetLevelNumber(_levelManager->CurrentLevelIndex() + 1);
+    }
     if (LevelBase* level = CurrentLevel()) {
         level->InitLevel(_uiManager.Get());
     }

@@ -14,7 +14,11 @@ void UIManager::Describe(platform::Fields<UIManager>& f) {
         .Field("_keepCompletedLevelDuration", &UIManager::_keepCompletedLevelDuration)
         .Field("_keepFailedLevelDuration", &UIManager::_keepFailedLevelDuration)
         .Field("_retryButton", &UIManager::_retryButton)
-        .Field("_dragHintRootObj", &UIManager::_dragHintRootObj);
+        .Field("_dragHintRootObj", &UIManager::_dragHintRootObj)
+        .Field("_levelText", &UIManager::_levelText)
+        .Field("_scoreText", &UIManager::_scoreText)
+        .Field("_completedScoreText", &UIManager::_completedScoreText)
+        .Field("_failedScoreText", &UIManager::_failedScoreText);
 }
 
 void UIManager::Awake() {
@@ -39,6 +43,28 @@ void UIManager::Initialize() {
             (*animation)->Init();
         }
     }
+    SetRetryButtonShown(true);
+}
+
+void UIManager::SetLevelNumber(int number) {
+    if (platform::Text* text = _levelText.Get()) {
+        text->SetText("LEVEL " + std::to_string(number));
+    }
+}
+
+void UIManager::SetRetryButtonShown(bool shown) {
+    if (platform::Button* button = _retryButton.Get()) {
+        button->GetGameObject().SetActive(shown);
+    }
+}
+
+// The result picture carries the score the level ended with, as the HUD last showed it.
+void UIManager::ShowScoreOnResult(const platform::Ref<platform::Text>& resultText) {
+    platform::Text* text = resultText.Get();
+    const platform::Text* hud = _scoreText.Get();
+    if (text != nullptr && hud != nullptr) {
+        text->SetText("SCORE " + hud->GetText());
+    }
 }
 
 void UIManager::FixedUpdate() {
@@ -54,6 +80,7 @@ bool UIManager::IsClickedRetryButton() const {
 
 platform::Sequence UIManager::CompletedLevel() {
     HideHintsUnderResult();
+    ShowScoreOnResult(_completedScoreText);
     if (_completedLevelAnimation) {
         _completedLevelAnimation->BeginAnimation();
     } else {
@@ -64,6 +91,7 @@ platform::Sequence UIManager::CompletedLevel() {
 
 platform::Sequence UIManager::FailedLevel() {
     HideHintsUnderResult();
+    ShowScoreOnResult(_failedScoreText);
     if (_failedLevelAnimation) {
         _failedLevelAnimation->BeginAnimation();
     } else {
@@ -79,6 +107,8 @@ void UIManager::HideHintsUnderResult() {
         _holdToShootRootObj->SetActive(false);
     }
     HideDragHint();
+    // A retry is not honoured while a result shows, so the button goes until the next level.
+    SetRetryButtonShown(false);
 }
 
 void UIManager::ShowDragHint() {

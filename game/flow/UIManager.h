@@ -19,8 +19,11 @@ class UIManager : public Game::PhaseUI {
     void FixedUpdate() override;
     void OnDestroy() override;
 
-    // Hides both result pictures and resets their animations; each new level calls it.
+    // Hides both result pictures and resets their animations, and shows the retry button that a
+    // result hid; each new level calls it.
     void Initialize();
+    // "LEVEL n" on the level label, when the layout has one.
+    void SetLevelNumber(int number);
     // True for the one watch that saw a press of the retry button.
     bool IsClickedRetryButton() const;
     // The retry button's click; also callable directly.
@@ -54,11 +57,14 @@ class UIManager : public Game::PhaseUI {
     platform::GameObject* HoldToShootRoot() const { return _holdToShootRootObj.Get(); }
     platform::GameObject* DragHintRoot() const { return _dragHintRootObj.Get(); }
     platform::Button* RetryButton() const { return _retryButton.Get(); }
+    platform::Text* LevelText() const { return _levelText.Get(); }
 
     static void Describe(platform::Fields<UIManager>& f);
 
   private:
     void HideHintsUnderResult();
+    void SetRetryButtonShown(bool shown);
+    void ShowScoreOnResult(const platform::Ref<platform::Text>& resultText);
     void SetRootActive(const platform::Ref<platform::GameObject>& root, const char* operation,
                        bool active);
 
@@ -71,6 +77,12 @@ class UIManager : public Game::PhaseUI {
     float _keepFailedLevelDuration = 2.0f;
     platform::Ref<platform::Button> _retryButton;
     platform::Ref<platform::GameObject> _dragHintRootObj;
+    // Optional parts of the layout: the level label, the HUD's score label and the score lines
+    // of the two result pictures.
+    platform::Ref<platform::Text> _levelText;
+    platform::Ref<platform::Text> _scoreText;
+    platform::Ref<platform::Text> _completedScoreText;
+    platform::Ref<platform::Text> _failedScoreText;
     bool _isClickedRetryButton = false;
     Utilities::FlagWatcher _retryFlagWatcher{false, true};
 };

@@ -202,6 +202,13 @@ void HoleController::Stop() {
     _targetVelocity = Vector3(0.0f);
 }
 
+void HoleController::SetMoveBounds(const FieldBounds& bounds) {
+    _moveBounds.reset();
+    if (bounds.HasArea()) {
+        _moveBounds = bounds;
+    }
+}
+
 void HoleController::BeginScaleUp(int level) {
     StopScaleAnimationTimers();
     _scaleAnimationFromScale = _rootAnchor ? _rootAnchor->LocalScale().x : _initialHoleScale;
@@ -420,7 +427,11 @@ void HoleController::UpdateHole3DMesh() {
 }
 
 void HoleController::UpdateMovement() {
-    _rigidbody->MovePosition(_rigidbody->Position() + _targetVelocity / kFixedTicksPerSecond);
+    Vector3 next = _rigidbody->Position() + _targetVelocity / kFixedTicksPerSecond;
+    if (_moveBounds) {
+        next = _moveBounds->Clamp(next);
+    }
+    _rigidbody->MovePosition(next);
 }
 
 void HoleController::ActiveHoleToObject(Collider* collider) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "game/player/FieldBounds.h"
 #include "game/player/HoleSettings.h"
 #include "platform/assets/AssetRefs.h"
 #include "platform/assets/FieldsFwd.h"
@@ -36,6 +37,10 @@ class HoleController : public platform::Component {
     void Initialize(float moveSpeedChaser, platform::Transform* obstacleObjectsRootAnchor);
     void Move(const platform::Vector2& axis, const platform::Vector2& speed);
     void Stop();
+    // Keeps the hole's centre inside the level's field from the next move on; a rectangle
+    // without area takes the bounds away.
+    void SetMoveBounds(const FieldBounds& bounds);
+    const std::optional<FieldBounds>& MoveBounds() const { return _moveBounds; }
 
     void BeginScaleUp(int level);
     void BeginSweepScaleAnimation(int level);
@@ -101,6 +106,7 @@ class HoleController : public platform::Component {
     float _initialHoleScale = 0.5f;
     platform::SettingsRef<HoleSettings> _holeSettings;
     platform::Vector3 _targetVelocity{0.0f};
+    std::optional<FieldBounds> _moveBounds;
     std::shared_ptr<platform::Mesh> _generatedMesh;
     std::optional<Utilities::Timer> _levelUpScaleAnimationTimer;
     std::optional<Utilities::Timer> _sweepScaleAnimationTimer;

@@ -31,6 +31,7 @@ void PlayerController::Describe(platform::Fields<PlayerController>& f) {
         .Field("_numberBulletTemplate", &PlayerController::_numberBulletTemplate)
         .Field("_scoreBg", &PlayerController::_scoreBg)
         .Field("_scoreText", &PlayerController::_scoreText)
+        .Field("_growthProgressFill", &PlayerController::_growthProgressFill)
         .Field("_playerSettings", &PlayerController::_playerSettings)
         .Field("_recognizedInputThreshold", &PlayerController::_recognizedInputThreshold)
         .Field("_failedBoundsDistanceFromHole", &PlayerController::_failedBoundsDistanceFromHole)
@@ -161,6 +162,7 @@ void PlayerController::Initialize(platform::Transform* obstacleObjectsRoot) {
         _levelUpBubbleTooltipRoot.Get(), _levelUpBubbleTooltipOriginal, hideTooltip);
     _currentScore = 0;
     UpdateScoreView(0);
+    UpdateGrowthView();
 }
 
 void PlayerController::EnterCollectingPhase() {
@@ -359,7 +361,7 @@ void PlayerController::SweepNumber(std::int32_t number) {
             if (number >= 0) {
                 text.insert(0, 1, '+');
             }
-            popup->StartAnimation(text, platform::Vector3(0.0f));
+            popup->StartAnimation(text, PopupStackOffset(*_gettingNumberBubbleTooltipPool, popup));
         }
     }
     const PlayerSettings& settings = Settings();
@@ -373,6 +375,7 @@ void PlayerController::SweepNumber(std::int32_t number) {
         if (hole != nullptr) {
             hole->BeginSweepScaleAnimation(_currentLevel);
         }
+        UpdateGrowthView();
         return;
     }
     // Stops once no later threshold can rise above the score (a saturated or flat curve would
@@ -383,12 +386,47 @@ void PlayerController::SweepNumber(std::int32_t number) {
              settings.CanNeedsGrowthPointExceed(_currentLevel, _currentScore));
     if (_levelUpBubbleTooltipPool) {
         if (Utilities::BubbleTooltip* popup = _levelUpBubbleTooltipPool->PickObject()) {
-            popup->StartAnimation("Level Up", platform::Vector3(0.0f));
+            // Above the hole's far rim, clear of the numbers rising from its middle.
+            popup->StartAnimation("Level Up", platform::Vector3(0.0f, 0.4f, 1.4f));
         }
     }
     if (hole != nullptr) {
         hole->BeginScaleUp(_currentLevel);
     }
+    UpdateGrowthView();
+}
+
+float PlayerController::GrowthProgress() {
+    const PlayerSettings& settings = Settings();
+    const std::int64_t from =
+        _currentLevel > 1 ? settings.GetNeedsGrowthPoint(_currentLevel - 1) : 0;
+    const std::int64_t to = settings.GetNeedsGrowthPoint(_currentLevel);
+    if (to <= from) {
+        return 1.0f;
+    }
+    const double part = static_cast<double>(_currentScore - from) / static_cast<double>(to - from);
+    return static_cast<float>(std::clamp(part, 0.0, 1.0));
+}
+
+void PlayerController::UpdateGrowthView() {
+    if (platform::RectTransform* fill = _growthProgressFill.Get()) {
+        fill->SetAnchorMax({GrowthProgress(), fill->AnchorMax().y});
+    }
+}
+
+platform::Vector3 PlayerController::PopupStackOffset(
+    const Utilities::ObjectPool<Utilities::BubbleTooltip>& pool,
+    const Utilities::BubbleTooltip* picked) {
+    // Popups still rising when another starts: each new one takes the next place of a small
+    // fan round the hole's middle, so several stay readable instead of piling up.
+    static constexpr float kFanX[] = {0.0f, 1.1f, -1.1f, 0.55f, -0.55f};
+    int rising = 0;
+    pool.Batch([&rising, picked](Utilities::BubbleTooltip* t, int) {
+        rising += t != picked && t->IsAnimating();
+    });
+    const int slot = rising % 5;
+    return {kFanX[slot], 0.3f * static_cast<float>(rising / 5),
+            0.35f * static_cast<float>(slot % 2)};
 }
 
 void PlayerController::LevelUp() {

@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "toolkit/core/ObjectPool.h"
 #include "toolkit/core/Timer.h"
@@ -73,6 +74,8 @@ class PlayerController : public platform::Component {
     Utilities::ObjectPool<Utilities::BubbleTooltip>* LevelUpBubbleTooltipPool() const {
         return _levelUpBubbleTooltipPool.get();
     }
+    // From 0 at the current level's threshold to 1 at the next level's.
+    float GrowthProgress();
     Utilities::ObjectPool<Utilities::ParticleController>* HitParticlePool() const {
         return _hitParticlePool.get();
     }
@@ -87,6 +90,11 @@ class PlayerController : public platform::Component {
   private:
     void OnSweepHandler(platform::Collider* other);
     void SweepNumber(std::int32_t number);
+    // Where a new popup starts, local to its pool root at the hole.
+    static platform::Vector3 PopupStackOffset(
+        const Utilities::ObjectPool<Utilities::BubbleTooltip>& pool,
+        const Utilities::BubbleTooltip* picked);
+    void UpdateGrowthView();
     void LevelUp();
     void UpdateScoreView(std::int32_t score);
     void OnFailedTriggerBoundsTriggerEnterHandler(platform::Collider* other,
@@ -111,6 +119,9 @@ class PlayerController : public platform::Component {
     platform::TemplateRef _numberBulletTemplate;
     platform::Ref<platform::GameObject> _scoreBg;
     platform::Ref<platform::Text> _scoreText;
+    // The bar that fills toward the next hole size, may be none: its anchorMax.x is the part of
+    // the way from the current level's threshold to the next one.
+    platform::Ref<platform::RectTransform> _growthProgressFill;
     platform::SettingsRef<PlayerSettings> _playerSettings;
     float _recognizedInputThreshold = 1.0f;
     float _failedBoundsDistanceFromHole = 1.0f;

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/app/AppPause.h"
 #include "platform/app/Application.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ComponentRegistry.h"
@@ -44,6 +45,7 @@ void ResetAll(bool assets) {
     KeyValueStore::SetCurrent(nullptr);
     Screen::Reset();
     Application::Reset();
+    AppPause::Reset();
     for (const auto& reset : AddedResets()) {
         reset();
     }

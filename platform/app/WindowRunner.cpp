@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/app/AppPause.h"
 #include "platform/app/Screenshot.h"
 #include "platform/app/Window.h"
 #include "platform/core/Format.h"
@@ -79,17 +80,25 @@ int WindowRunner::Run(Scene& scene, Window& window, const WindowRunOptions& opti
     }
 
     auto input = std::make_shared<SdlInputSource>(window.Handle());
-    // A phone sends the app to the background: the game hears of it and no frames are drawn
-    // until it comes back.
-    bool background = false;
-    window.SetEventCallback([input, &scene, &background](const SDL_Event& event) {
+    // Focus lost, minimised or in the background: game time stands still and the game hears
+    // of it; in the background no frames are drawn either. A screenshot run shows a fixed
+    // moment and never pauses.
+    AppPause::Reset();
+    float resumedTimeScale = Time::TimeScale();
+    const HandlerId pauseHandler =
+        AppPause::OnChanged().Add([&scene, &resumedTimeScale](bool paused) {
+            if (paused) {
+                resumedTimeScale = Time::TimeScale();
+                Time::SetTimeScale(0.0f);
+            } else {
+                Time::SetTimeScale(resumedTimeScale);
+            }
+            scene.SendApplicationPause(paused);
+        });
+    window.SetEventCallback([input, screenshot](const SDL_Event& event) {
         input->HandleEvent(event);
-        if (event.type == SDL_APP_DIDENTERBACKGROUND && !background) {
-            background = true;
-            scene.SendApplicationPause(true);
-        } else if (event.type == SDL_APP_DIDENTERFOREGROUND && background) {
-            background = false;
-            scene.SendApplicationPause(false);
+        if (!screenshot) {
+            AppPause::HandleEvent(event);
         }
     });
     std::shared_ptr<InputSource> read = options.inputSource ? options.inputSource : input;
@@ -118,7 +127,7 @@ int WindowRunner::Run(Scene& scene, Window& window, const WindowRunOptions& opti
         if (options.inputSource && window.DrawableWidth() > 0 && window.DrawableHeight() > 0) {
             Input::SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
         }
-        if (background) {
+        if (AppPause::IsPausedFor(AppPause::Reason::Background)) {
             std::this_thread::sleep_for(kBackgroundPoll);
             last = Clock::now();  // the time away is not played
             continue;
@@ -181,6 +190,11 @@ int WindowRunner::Run(Scene& scene, Window& window, const WindowRunOptions& opti
     render->SetBackend(nullptr);
     UiRenderSystem::Ensure(scene)->SetBackend(nullptr);
     window.SetEventCallback(nullptr);
+    if (AppPause::IsPaused()) {
+        Time::SetTimeScale(resumedTimeScale);
+    }
+    AppPause::OnChanged().Remove(pauseHandler);
+    AppPause::Reset();
     Input::SetSource(nullptr);
     return Application::ExitCode();
 }

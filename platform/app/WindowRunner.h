@@ -32,8 +32,9 @@ struct WindowRunOptions {
 // The windowed main loop: pumps the window's events into Input (through an SdlInputSource it
 // installs for the run), runs a frame with the real time elapsed since the last one, draws it
 // through the GL backend, swaps and waits for the display. Stops when the window is closed,
-// Application::Quit is called, a limit is reached or the screenshot is written. While a phone
-// keeps the app in the background no frames run, and components get OnApplicationPause. Returns the
+// Application::Quit is called, a limit is reached or the screenshot is written. While AppPause
+// holds (focus lost, minimised, in the background) game time stands still at time scale 0 and
+// components get OnApplicationPause; in the background no frames run at all. Returns the
 // exit code (1 when the screenshot could not be written). `afterFrame` runs after every frame.
 class WindowRunner {
   public:

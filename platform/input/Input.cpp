@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -27,6 +28,7 @@ struct Contact {
     Vector2 position{0.0f};
     bool released = false;
     bool canceled = false;
+    std::optional<Vector2> pressPosition{};
 };
 
 struct State {
@@ -105,7 +107,8 @@ float Ease(float current, float target, float dt) {
 std::vector<Contact> Contacts(const RawInputState& raw) {
     std::vector<Contact> contacts;
     if (S().mouseActsAsTouch && raw.mouseButtons[0]) {
-        contacts.push_back({Input::kMouseFingerId, true, raw.mousePosition, false, false});
+        contacts.push_back(
+            {Input::kMouseFingerId, true, raw.mousePosition, false, false, raw.mousePressPosition});
     }
     for (const RawTouch& t : raw.touches) {
         const bool duplicate =
@@ -115,7 +118,8 @@ std::vector<Contact> Contacts(const RawInputState& raw) {
             ReportOnce("Poll", "duplicate finger id", std::to_string(t.fingerId));
             continue;
         }
-        contacts.push_back({t.fingerId, false, t.position, t.released, t.canceled});
+        contacts.push_back(
+            {t.fingerId, false, t.position, t.released, t.canceled, t.pressPosition});
     }
     return contacts;
 }
@@ -185,7 +189,8 @@ void UpdateTouches(const RawInputState& raw) {
         Tracked t;
         t.fingerId = c.fingerId;
         t.mouse = c.mouse;
-        t.touch = Touch{c.fingerId, c.position, Vector2{0.0f}, TouchPhase::Began};
+        t.touch = Touch{c.fingerId, c.position, Vector2{0.0f}, TouchPhase::Began,
+                        c.pressPosition.value_or(c.position)};
         t.endsNext = c.released;
         if (c.mouse) {
             tracked.insert(tracked.begin(), t);

@@ -14,6 +14,9 @@ struct Touch {
     Vector2 position{0.0f};       // pixels, origin bottom-left, y up
     Vector2 deltaPosition{0.0f};  // since the previous poll; zero on Began
     TouchPhase phase = TouchPhase::Began;
+    // Where the contact began: where the finger landed, even when it had moved on before the
+    // first poll that saw it.
+    Vector2 pressPosition{0.0f};
 };
 
 // The raw pointer, key and screen state that game code reads, updated once per frame by Poll.

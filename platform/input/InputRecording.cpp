@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <string_view>
 
 namespace platform {
@@ -43,6 +44,10 @@ std::string FloatBits(float value) {
     return Hex(std::bit_cast<std::uint32_t>(value));
 }
 
+std::string VectorOrDash(const std::optional<Vector2>& v) {
+    return v ? FloatBits(v->x) + "," + FloatBits(v->y) : std::string("-");
+}
+
 std::string EncodeFrame(const RecordedFrame& frame) {
     const RawInputState& in = frame.input;
     std::string line = "f " + FloatBits(frame.unscaledDelta) + " " +
@@ -51,8 +56,7 @@ std::string EncodeFrame(const RecordedFrame& frame) {
         line += held ? '1' : '0';
     }
     line += " " + FloatBits(in.mousePosition.x) + " " + FloatBits(in.mousePosition.y) + " ";
-    line += in.mouseMotion ? FloatBits(in.mouseMotion->x) + "," + FloatBits(in.mouseMotion->y)
-                           : std::string("-");
+    line += VectorOrDash(in.mousePressPosition) + " " + VectorOrDash(in.mouseMotion);
     std::string keys;
     for (int k = 0; k < kKeyCount; ++k) {
         if (in.keys[static_cast<size_t>(k)]) {
@@ -65,6 +69,9 @@ std::string EncodeFrame(const RecordedFrame& frame) {
         const int flags = (t.released ? 1 : 0) | (t.canceled ? 2 : 0);
         line += " " + std::to_string(t.fingerId) + ":" + FloatBits(t.position.x) + ":" +
                 FloatBits(t.position.y) + ":" + std::to_string(flags);
+        if (t.pressPosition) {
+            line += ":" + FloatBits(t.pressPosition->x) + ":" + FloatBits(t.pressPosition->y);
+        }
     }
     return line;
 }
@@ -101,9 +108,23 @@ bool ParseFloatBits(std::string_view text, float& out) {
     return std::isfinite(out);
 }
 
+bool ParseVectorOrDash(std::string_view text, std::optional<Vector2>& out) {
+    if (text == "-") {
+        out.reset();
+        return true;
+    }
+    const auto parts = Split(text, ',');
+    Vector2 v{0.0f};
+    if (parts.size() != 2 || !ParseFloatBits(parts[0], v.x) || !ParseFloatBits(parts[1], v.y)) {
+        return false;
+    }
+    out = v;
+    return true;
+}
+
 bool DecodeFrame(std::string_view line, RecordedFrame& frame) {
     const std::vector<std::string_view> tokens = Split(line, ' ');
-    if (tokens.size() < 10 || tokens[0] != "f") {
+    if (tokens.size() < 11 || tokens[0] != "f") {
         return false;
     }
     RawInputState& in = frame.input;
@@ -126,17 +147,12 @@ bool DecodeFrame(std::string_view line, RecordedFrame& frame) {
         !ParseFloatBits(tokens[6], in.mousePosition.y)) {
         return false;
     }
-    if (tokens[7] != "-") {
-        const auto motion = Split(tokens[7], ',');
-        Vector2 m{0.0f};
-        if (motion.size() != 2 || !ParseFloatBits(motion[0], m.x) ||
-            !ParseFloatBits(motion[1], m.y)) {
-            return false;
-        }
-        in.mouseMotion = m;
+    if (!ParseVectorOrDash(tokens[7], in.mousePressPosition) ||
+        !ParseVectorOrDash(tokens[8], in.mouseMotion)) {
+        return false;
     }
-    if (tokens[8] != "-") {
-        for (std::string_view key : Split(tokens[8], ',')) {
+    if (tokens[9] != "-") {
+        for (std::string_view key : Split(tokens[9], ',')) {
             int k = 0;
             if (!ParseInt(key, k) || k < 0 || k >= kKeyCount) {
                 return false;
@@ -145,18 +161,25 @@ bool DecodeFrame(std::string_view line, RecordedFrame& frame) {
         }
     }
     int touches = 0;
-    if (!ParseInt(tokens[9], touches) || touches < 0 || touches > kMaxTouches ||
-        tokens.size() != 10 + static_cast<size_t>(touches)) {
+    if (!ParseInt(tokens[10], touches) || touches < 0 || touches > kMaxTouches ||
+        tokens.size() != 11 + static_cast<size_t>(touches)) {
         return false;
     }
     for (int i = 0; i < touches; ++i) {
-        const auto parts = Split(tokens[10 + static_cast<size_t>(i)], ':');
+        const auto parts = Split(tokens[11 + static_cast<size_t>(i)], ':');
         RawTouch t;
         int flags = 0;
-        if (parts.size() != 4 || !ParseInt(parts[0], t.fingerId) ||
+        if ((parts.size() != 4 && parts.size() != 6) || !ParseInt(parts[0], t.fingerId) ||
             !ParseFloatBits(parts[1], t.position.x) || !ParseFloatBits(parts[2], t.position.y) ||
             !ParseInt(parts[3], flags) || flags < 0 || flags > 3) {
             return false;
+        }
+        if (parts.size() == 6) {
+            Vector2 press{0.0f};
+            if (!ParseFloatBits(parts[4], press.x) || !ParseFloatBits(parts[5], press.y)) {
+                return false;
+            }
+            t.pressPosition = press;
         }
         t.released = (flags & 1) != 0;
         t.canceled = (flags & 2) != 0;

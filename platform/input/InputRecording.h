@@ -7,7 +7,8 @@
 //
 //   sinkhole-input-recording 1
 //   {"build": "...", "run": {...}} #<check>
-//   f <delta> <width> <height> <buttons> <mouse x> <mouse y> <motion> <keys> <touches> #<check>
+//   f <delta> <width> <height> <buttons> <mouse x> <mouse y> <mouse press> <motion> <keys>
+//     <touch count> <id:x:y:flags[:press x:press y]>... #<check>
 //   ...
 //   end <frame count> #<check>
 #include <cstdio>

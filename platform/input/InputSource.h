@@ -42,6 +42,8 @@ struct RawTouch {
     bool released = false;
     // The system took the touch away (a call, a gesture); reported as Canceled.
     bool canceled = false;
+    // Where the finger landed, on the first poll that lists it, when it has moved since.
+    std::optional<Vector2> pressPosition{};
 };
 
 // Everything a source knows about the pointer, keys and screen at one poll.
@@ -50,6 +52,8 @@ struct RawInputState {
     std::array<bool, kMouseButtonCount>
         mouseButtons{};  // held now: 0 primary, 1 secondary, 2 middle
     Vector2 mousePosition{0.0f};
+    // Where the primary button went down, when it went down since the last poll.
+    std::optional<Vector2> mousePressPosition{};
     // Motion since the last poll in pixels, y up. Left empty, Input takes the position change;
     // a source with relative motion (a locked cursor) fills it.
     std::optional<Vector2> mouseMotion;

@@ -27,8 +27,10 @@ RawInputState ScriptedInputSource::Build(const Pointer& pointer) const {
     if (pointer.down) {
         if (pointerIsMouse_) {
             state.mouseButtons[0] = true;
+            state.mousePressPosition = pointer.pressPosition;
         } else {
-            state.touches.push_back(RawTouch{0, pointer.position, false, false});
+            state.touches.push_back(
+                RawTouch{0, pointer.position, false, false, pointer.pressPosition});
         }
     } else if (pointer.canceled && !pointerIsMouse_) {
         state.touches.push_back(RawTouch{0, pointer.position, false, true});
@@ -43,6 +45,14 @@ void ScriptedInputSource::Append(const Pointer& pointer) {
 
 ScriptedInputSource& ScriptedInputSource::Press(float x, float y) {
     Append(Pointer{true, false, Vector2{x, y}});
+    return *this;
+}
+
+ScriptedInputSource& ScriptedInputSource::PressAndMove(float pressX, float pressY, float x,
+                                                       float y) {
+    Append(Pointer{true, false, Vector2{x, y}, Vector2{pressX, pressY}});
+    // The landing belongs to this frame only; later frames hold where the pointer went.
+    scripted_.pressPosition.reset();
     return *this;
 }
 

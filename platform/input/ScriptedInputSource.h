@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <optional>
 
 #include "platform/input/InputSource.h"
 
@@ -18,6 +19,9 @@ class ScriptedInputSource final : public InputSource {
 
     // One frame with the pointer down at (x, y).
     ScriptedInputSource& Press(float x, float y);
+    // One frame with the pointer down at (x, y) after landing at (pressX, pressY) since the last
+    // poll: a press and a quick move that arrive together.
+    ScriptedInputSource& PressAndMove(float pressX, float pressY, float x, float y);
     // `frames` frames down, moving in equal steps to (x, y). Presses first when the pointer is up.
     ScriptedInputSource& MoveTo(float x, float y, int frames = 1);
     // One frame with the pointer up.
@@ -50,6 +54,7 @@ class ScriptedInputSource final : public InputSource {
         bool down = false;
         bool canceled = false;
         Vector2 position{0.0f};
+        std::optional<Vector2> pressPosition{};
     };
     RawInputState Build(const Pointer& pointer) const;
     void Append(const Pointer& pointer);

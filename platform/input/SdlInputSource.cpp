@@ -99,6 +99,7 @@ void SdlInputSource::FingerDown(std::int64_t touchId, std::int64_t sdlId, Vector
     finger.sdlId = sdlId;
     finger.id = FreeFingerId();
     finger.position = position;
+    finger.pressPosition = position;
     fingers_.push_back(finger);
 }
 
@@ -242,6 +243,9 @@ void SdlInputSource::Sample(RawInputState& state) {
         RawTouch touch;
         touch.fingerId = f.id;
         touch.position = f.position;
+        if (!f.sampled) {
+            touch.pressPosition = f.pressPosition;
+        }
         if (f.upPending) {
             f.upPending = false;
             f.position = f.upPosition;
@@ -265,6 +269,9 @@ void SdlInputSource::Sample(RawInputState& state) {
     // A click already over shows where it pressed first, and where it let go at the next poll.
     state.mousePosition =
         buttonsPressed_[0] && !buttons_[0] ? primaryPressPosition_ : mousePosition_;
+    if (buttonsPressed_[0]) {
+        state.mousePressPosition = primaryPressPosition_;
+    }
     buttonsPressed_.fill(false);
     if (lockMode_ == CursorLockMode::Locked) {
         state.mouseMotion = relativeMotion_;

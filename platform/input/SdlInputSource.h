@@ -40,6 +40,7 @@ class SdlInputSource final : public InputSource {
         std::int64_t sdlId = 0;
         int id = 0;
         Vector2 position{0.0f};
+        Vector2 pressPosition{0.0f};
         bool down = true;
         bool canceled = false;
         bool sampled = false;

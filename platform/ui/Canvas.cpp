@@ -15,6 +15,7 @@ namespace platform {
 void Canvas::Describe(Fields<Canvas>& f) {
     f.Field("_referenceResolution", &Canvas::referenceResolution_)
         .Field("_matchWidthOrHeight", &Canvas::matchWidthOrHeight_)
+        .Field("_expand", &Canvas::expand_)
         .Field("_sortingOrder", &Canvas::sortingOrder_);
 }
 
@@ -33,7 +34,18 @@ float Canvas::ScaleFor(const Vector2& reference, float match, int screenWidth, i
     return std::exp2(logWidth + (logHeight - logWidth) * t);
 }
 
+float Canvas::ExpandScaleFor(const Vector2& reference, int screenWidth, int screenHeight) {
+    if (reference.x <= 0.0f || reference.y <= 0.0f || screenWidth < 1 || screenHeight < 1) {
+        return 1.0f;
+    }
+    return std::min(static_cast<float>(screenWidth) / reference.x,
+                    static_cast<float>(screenHeight) / reference.y);
+}
+
 float Canvas::ScaleFactor() const {
+    if (expand_) {
+        return ExpandScaleFor(referenceResolution_, Screen::Width(), Screen::Height());
+    }
     return ScaleFor(referenceResolution_, matchWidthOrHeight_, Screen::Width(), Screen::Height());
 }
 

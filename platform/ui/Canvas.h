@@ -26,7 +26,9 @@ struct UiNode {
 // The root of a screen-space UI drawn over the 3D scene. Children lay out against a reference
 // resolution (1080 x 1920 portrait) scaled to the screen: matchWidthOrHeight 0 follows the
 // width, 1 the height, values between blend the two on a log scale, so a 540 x 960 screen shows
-// the same layout at half size. Canvases draw in ascending sorting order.
+// the same layout at half size. With `_expand` the scale is instead the smaller of the two
+// ratios, so the whole reference rectangle always fits: a narrow phone gets a taller canvas, a
+// tablet or a landscape window a wider one. Canvases draw in ascending sorting order.
 class Canvas final : public Component {
   public:
     static constexpr float kReferenceWidth = 1080.0f;
@@ -42,6 +44,9 @@ class Canvas final : public Component {
     // Screen pixels per canvas unit for the current screen.
     float ScaleFactor() const;
     static float ScaleFor(const Vector2& reference, float match, int screenWidth, int screenHeight);
+    static float ExpandScaleFor(const Vector2& reference, int screenWidth, int screenHeight);
+    bool Expand() const { return expand_; }
+    void SetExpand(bool expand) { expand_ = expand; }
     // The canvas in its own units: the whole screen divided by the scale factor.
     Rect CanvasRect() const;
     // True when no canvas sits above this one; nested canvases are part of their root's layout.
@@ -59,6 +64,7 @@ class Canvas final : public Component {
   private:
     Vector2 referenceResolution_{kReferenceWidth, kReferenceHeight};
     float matchWidthOrHeight_ = 0.5f;
+    bool expand_ = false;
     int sortingOrder_ = 0;
 };
 

@@ -158,6 +158,7 @@ TEST(Options, AReplayTakesItsRunFromTheRecording) {
         {{"--replay", "r", "--data-dir", "d", "--levels", "2"}, "takes --levels"},
         {{"--replay", "r", "--data-dir", "d", "--ticks", "2"}, "takes --ticks"},
         {{"--replay", "r", "--data-dir", "d", "--log-level", "error"}, "takes --log-level"},
+        {{"--replay", "r", "--data-dir", "d", "--level", "3"}, "takes --level"},
         {{"--replay", "r", "--data-dir", "d", "--record", "s"}, "cannot record"},
         {{"--replay", "r"}, "--replay needs --data-dir"},
         {{"--replay", ""}, "--replay needs a file name"},

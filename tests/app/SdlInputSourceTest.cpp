@@ -121,6 +121,32 @@ TEST_F(SdlInputSourceTest, ATapInsideOneFrameStillBeginsAndEnds) {
                   });
 }
 
+TEST_F(SdlInputSourceTest, APressAndAMoveBeforeOnePollBeginWhereThePointerLanded) {
+    // The mouse: button down at points (50, 100), dragged 60 points down before the poll.
+    Send(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 50, 100));
+    Send(MouseMotion(50, 160, 0, 60));
+    Input::Poll();
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(0).position, (Vector2{100, 80}));
+    EXPECT_EQ(Input::GetTouch(0).pressPosition, (Vector2{100, 200}));
+    Input::Poll();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(Input::GetTouch(0).pressPosition, (Vector2{100, 200}));
+    Send(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 50, 160));
+    Input::Poll();
+    Input::Poll();
+    ASSERT_EQ(Input::TouchCount(), 0);
+
+    // A finger the same way.
+    Send(Finger(SDL_FINGERDOWN, 8, 0.5f, 0.5f));
+    Send(Finger(SDL_FINGERMOTION, 8, 0.5f, 0.75f));
+    Input::Poll();
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).position, (Vector2{100, 100}));
+    EXPECT_EQ(Input::GetTouch(0).pressPosition, (Vector2{100, 200}));
+}
+
 TEST_F(SdlInputSourceTest, FingersAreNumberedFromZeroAndIdsAreReused) {
     Send(Finger(SDL_FINGERDOWN, 900, 0.1f, 0.5f));
     Send(Finger(SDL_FINGERDOWN, 901, 0.9f, 0.5f));

@@ -36,6 +36,8 @@ namespace {
 // What each Update saw.
 struct FrameRecord {
     float deltaTime = 0.0f;
+    float gameTime = 0.0f;
+    float timeScale = 1.0f;
     int touchCount = 0;
     Touch firstTouch;
 };
@@ -45,6 +47,8 @@ class FrameProbe : public Component {
     void Update() override {
         FrameRecord r;
         r.deltaTime = Time::UnscaledDeltaTime();
+        r.gameTime = Time::GetTime();
+        r.timeScale = Time::TimeScale();
         r.touchCount = Input::TouchCount();
         if (r.touchCount > 0) {
             r.firstTouch = Input::GetTouch(0);
@@ -225,6 +229,36 @@ TEST_F(WindowRunnerScreenshotTest, InTheBackgroundNoFramesRunAndTheGameHearsOfIt
     EXPECT_EQ(probe->pauses, (std::vector<bool>{true, false}));
     ASSERT_EQ(probe->frames.size(), 2u);
     EXPECT_LT(probe->frames[1].deltaTime, 0.1f);  // the time away is not played
+}
+
+TEST_F(WindowRunnerScreenshotTest, LosingFocusStopsGameTimeUntilItComesBack) {
+    int frame = 0;
+    Time::SetTimeScale(0.5f);
+    const auto afterFrame = [&frame] {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        if (++frame == 2) {
+            e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            SDL_PushEvent(&e);
+        } else if (frame == 6) {
+            e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+            SDL_PushEvent(&e);
+        }
+    };
+    probe->quitAtFrame = 9;
+    EXPECT_EQ(WindowRunner::Run(*scene, gl.Window(), {}, afterFrame), 0);
+
+    ASSERT_EQ(probe->frames.size(), 9u);
+    EXPECT_EQ(probe->pauses, (std::vector<bool>{true, false}));
+    // Frames 3 to 6 are drawn paused: the clock stands where it was and resumes from there.
+    for (int i = 2; i < 6; ++i) {
+        EXPECT_EQ(probe->frames[i].timeScale, 0.0f) << i;
+        EXPECT_EQ(probe->frames[i].gameTime, probe->frames[1].gameTime) << i;
+    }
+    EXPECT_EQ(probe->frames[6].timeScale, 0.5f);
+    EXPECT_GT(probe->frames[6].gameTime, probe->frames[5].gameTime);
+    EXPECT_LT(probe->frames[6].gameTime - probe->frames[5].gameTime, 0.1f);
+    EXPECT_EQ(Time::TimeScale(), 0.5f);
 }
 
 TEST_F(WindowRunnerScreenshotTest, StopsOnQuitOrALimitAndPlaysAtRealTime) {

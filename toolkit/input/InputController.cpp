@@ -25,7 +25,9 @@ void InputController::ManualFixedUpdate() {
     if (!held) {
         deltaInputPosition_ = Vector3{0.0f};
         if (isPressed_) {
-            pressedPosition_ = inputPosition_;
+            // Where the finger landed, not where it is now: a press and a quick move can
+            // arrive in one tick, and the drag must count from the landing.
+            pressedPosition_ = pressPositionOfTouch_;
         }
         diffPressedInputPosition_ = Vector3{0.0f};
         direction_ = Vector3{0.0f};
@@ -62,6 +64,7 @@ void InputController::SampleTouch() {
     }
     // An ended touch still counts as down; the release shows on the tick after.
     UpdatePosition(Vector3{touch.position, 0.0f});
+    pressPositionOfTouch_ = Vector3{touch.pressPosition, 0.0f};
     isDown_ = true;
     isUp_ = false;
 }

@@ -49,6 +49,7 @@ class InputController {
     bool prevIsUp_ = false;
     bool isUpdateOnce_ = false;
     platform::Vector3 pressedPosition_{0.0f};
+    platform::Vector3 pressPositionOfTouch_{0.0f};  // the sampled touch's landing point
     platform::Vector3 beforeInputPosition_{0.0f};
     platform::Vector3 inputPosition_{0.0f};
     platform::Vector3 deltaInputPosition_{0.0f};

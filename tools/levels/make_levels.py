@@ -57,7 +57,40 @@ class Layout:
         self.children.append(node)
 
 
+# Room between the outermost blocks and the field's edge, where the hole's centre stops.
+FIELD_MARGIN = 1.5
+# The low kerb drawn round the field: height and width in world units.
+KERB_HEIGHT = 0.22
+KERB_WIDTH = 0.35
+
+
+def field_of(obstacles):
+    """The playfield's rectangle (min x, min z, max x, max z): every block and the start."""
+    xs = [0.0] + [c["position"][0] for c in obstacles]
+    zs = [0.0] + [c["position"][2] for c in obstacles]
+    return (round(min(xs) - FIELD_MARGIN, 2), round(min(zs) - FIELD_MARGIN, 2),
+            round(max(xs) + FIELD_MARGIN, 2), round(max(zs) + FIELD_MARGIN, 2))
+
+
+def kerb(field):
+    """Four low strips just outside the field, so its edge shows; they have no collider."""
+    x0, z0, x1, z1 = field
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    w, d = x1 - x0 + 2 * KERB_WIDTH, z1 - z0
+    strips = [("Near", cx, z0 - KERB_WIDTH / 2, w, KERB_WIDTH),
+              ("Far", cx, z1 + KERB_WIDTH / 2, w, KERB_WIDTH),
+              ("Left", x0 - KERB_WIDTH / 2, cz, KERB_WIDTH, d),
+              ("Right", x1 + KERB_WIDTH / 2, cz, KERB_WIDTH, d)]
+    return {"name": "FieldEdge", "children": [
+        {"name": name, "position": [round(x, 3), KERB_HEIGHT / 2, round(z, 3)],
+         "scale": [round(sx, 3), KERB_HEIGHT, round(sz, 3)],
+         "components": [{"type": "MeshFilter", "_mesh": "Cube"},
+                        {"type": "MeshRenderer", "_materials": ["Materials/FieldEdge"]}]}
+        for name, x, z, sx, sz in strips]}
+
+
 def level_template(name, enemy_hp, enemy_distance, obstacles):
+    field = field_of(obstacles)
     return {
         "name": name,
         "components": [{
@@ -66,6 +99,8 @@ def level_template(name, enemy_hp, enemy_distance, obstacles):
             "_playerController": {"ref": "Player", "component": "PlayerController"},
             "_enemyController": {"ref": "Enemy", "component": "EnemyController"},
             "_obstaclesAnchorRoot": {"ref": "Obstacles"},
+            "_fieldMin": [field[0], field[1]],
+            "_fieldMax": [field[2], field[3]],
         }],
         "children": [
             {"name": "Phases", "components": [{"type": "PhaseManager"}], "children": [
@@ -81,6 +116,7 @@ def level_template(name, enemy_hp, enemy_distance, obstacles):
              "overrides": {"EnemyNumber": {"components": [
                  {"type": "NumberSetter", "_currentNumber": int(enemy_hp)}]}}},
             {"name": "Obstacles", "children": obstacles},
+            kerb(field),
         ],
     }
 

@@ -256,8 +256,9 @@ class GamePlay : public ::testing::Test {
         return total;
     }
     // A tap on the UI's retry button, held for `held` frames before the release; the button
-    // must see it as one click, whatever lies over it.
-    void TapRetry(int held = 1) {
+    // must see it as one click, whatever lies over it. While a result shows the button is
+    // hidden, and the same tap where it was clicks nothing.
+    void TapRetry(int held = 1, int expectedClicks = 1) {
         Button* button = ui->RetryButton();
         const Vector2 at =
             button->GetGameObject().GetComponent<RectTransform>()->ScreenRect().Center();
@@ -270,7 +271,7 @@ class GamePlay : public ::testing::Test {
         script->SetPointer(false, at);
         Tick();
         button->OnClick().Remove(counter);
-        EXPECT_EQ(clicks, 1) << "a tap at " << at.x << ", " << at.y;
+        EXPECT_EQ(clicks, expectedClicks) << "a tap at " << at.x << ", " << at.y;
     }
 
     // The current level is a fresh instance of `design`, back at the start of collecting.
@@ -475,11 +476,14 @@ TEST_F(GamePlay, RetryPressesWhileAResultShowsChangeNothing) {
     const auto pressDuring = [this](const LogCapture& log, GameState result, float keepDuration) {
         const int loads = Loads(log);
         Ref<Level> shown(Current());
-        // Pressed through both paths, early and late in the result's time.
-        TapRetry();
+        // Pressed through both paths, early and late in the result's time: the hidden button
+        // takes no tap, and a click that reaches the manager directly is ignored.
+        EXPECT_FALSE(ui->RetryButton()->GetGameObject().ActiveSelf());
+        TapRetry(1, 0);
         ui->OnClickRetryButton();
         Tick(Ticks(keepDuration) - 10);
-        TapRetry();
+        TapRetry(1, 0);
+        EXPECT_FALSE(ui->RetryButton()->GetGameObject().ActiveSelf());
         EXPECT_EQ(State(), result);
         EXPECT_EQ(Loads(log), loads);
         EXPECT_EQ(shown.Get(), Current());
@@ -488,6 +492,7 @@ TEST_F(GamePlay, RetryPressesWhileAResultShowsChangeNothing) {
         EXPECT_EQ(State(), GameState::Loading);
         EXPECT_EQ(Loads(log), loads + 1);
         EXPECT_EQ(shown.Get(), nullptr);
+        EXPECT_TRUE(ui->RetryButton()->GetGameObject().ActiveSelf()) << "back for the new level";
     };
     LogCapture log;
     ASSERT_NO_FATAL_FAILURE(PlayIntoAttackingWithAScore());
@@ -511,6 +516,38 @@ TEST_F(GamePlay, RetryPressesWhileAResultShowsChangeNothing) {
     EXPECT_EQ(ticks - failedAt, Ticks(ui->KeepFailedLevelDuration()) + 1);
     EXPECT_EQ(manager->CurrentLevelIndex(), 1);
     EXPECT_EQ(log.Count("[Main.OnClickRetryLevelButton]"), 0);
+}
+
+TEST_F(GamePlay, ADragTowardTheEdgeStopsAtTheLevelsFieldAndALevelWithoutOneLetsTheHoleGo) {
+    struct Case {
+        const char* name;
+        json min;
+        json max;
+        float endX;  // after 3 s of drag to the right at 3 units a second
+    };
+    const std::vector<Case> cases = {
+        {"Field", json::array({-4, -3}), json::array({4, 20}), 4.0f},
+        {"NoField", nullptr, nullptr, 9.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseLevels({c.name}, [&c](json& level) {
+            json& root = level["components"][0];
+            root.erase("_fieldMin");
+            root.erase("_fieldMax");
+            if (!c.min.is_null()) {
+                root["_fieldMin"] = c.min;
+                root["_fieldMax"] = c.max;
+            }
+        });
+        Play();
+        script->Press(540, 960).MoveTo(900, 960);
+        Tick(Ticks(3.0f) + 1);
+        EXPECT_NEAR(Player()->WorldPosition().x, c.endX, 0.1f);
+        script->Release();
+        Tick(2);
+        scene.reset();
+    }
 }
 
 TEST_F(GamePlay, ManyLoadsLeaveOneLevelAndTheObjectsOfOne) {

@@ -21,6 +21,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GlUiBackend.h"
@@ -357,7 +358,9 @@ TEST_F(UIManagerScreenshotTest, ScreenshotShowsTheHudWhereThePhoneLayoutPutsIt) 
     // Half the layout's units: the countdown 230 x 88 px hanging 32 px below the top centre.
     ExpectRect(ScreenRectOf("Countdown"), 165, 840, 210, 88, "countdown");
     EXPECT_TRUE(Near(frame.AtScreen(360, 874), kCountdown)) << "right of the countdown's digits";
-    EXPECT_TRUE(Near(frame.AtScreen(270, 820), kSky)) << "below the countdown";
+    EXPECT_TRUE(Near(frame.AtScreen(365, 820), kSky)) << "below the countdown, by the level pill";
+    // The level pill under it: "LEVEL n" over a solid plate, the growth bar below the words.
+    ExpectRect(ScreenRectOf("Level"), 187.5f, 777, 165, 52, "level");
     // Its digits: white ink over the pill's middle.
     EXPECT_GT(frame.Count(230, 850, 360, 915, White), 250);
 
@@ -441,3 +444,62 @@ INSTANTIATE_TEST_SUITE_P(Results, UIManagerPopScreenshotTest,
                          });
 
 }  // namespace
+
+namespace {
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+}  // namespace
+
+TEST(UILayoutTest, TheHudStaysOnScreenAndApartFromTallPhonesToTabletsAndLandscape) {
+    RegisterAllComponents();
+    AssetDatabase::SetRoot(std::filesystem::path(SINKHOLE_SOURCE_DIR) / "assets");
+    struct Shape {
+        int width;
+        int height;
+    };
+    // 1:3 and 9:20 phones, the 9:16 default, a 3:4 tablet, a landscape window.
+    const std::vector<Shape> shapes = {{300, 900}, {400, 900}, {540, 960}, {900, 1200}, {900, 500}};
+    const std::vector<std::string> parts = {"Score",       "Countdown", "Level",
+                                            "RetryButton", "DragHint",  "HoldToShoot"};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(::testing::Message() << shape.width << " x " << shape.height);
+        Screen::SetSize(shape.width, shape.height);
+        Scene scene;
+        std::string error;
+        GameObject* root = Templates::Instantiate(scene, "Prefabs/UI", nullptr, &error);
+        ASSERT_NE(root, nullptr) << error;
+        std::vector<Rect> rects;
+        for (const std::string& part : parts) {
+            GameObject* object = scene.Find("UI/" + part);
+            ASSERT_NE(object, nullptr) << part;
+            const Rect r = object->GetComponent<RectTransform>()->ScreenRect();
+            EXPECT_GE(r.x, 0.0f) << part;
+            EXPECT_GE(r.y, 0.0f) << part;
+            EXPECT_LE(r.x + r.width, static_cast<float>(shape.width)) << part;
+            EXPECT_LE(r.y + r.height, static_cast<float>(shape.height)) << part;
+            // Big enough to read and to hit with a finger on the smallest screen.
+            EXPECT_GE(r.height, 0.025f * static_cast<float>(shape.height)) << part;
+            rects.push_back(r);
+        }
+        // The two hints take turns; everything else is up together.
+        for (size_t i = 0; i < parts.size(); ++i) {
+            for (size_t j = i + 1; j < parts.size(); ++j) {
+                if (parts[i] == "DragHint" && parts[j] == "HoldToShoot") {
+                    continue;
+                }
+                EXPECT_FALSE(Overlap(rects[i], rects[j])) << parts[i] << " over " << parts[j];
+            }
+        }
+        // The hole sits at the middle of the screen, a tenth of the height across at the start;
+        // neither hint may cover it.
+        const float h = static_cast<float>(shape.height);
+        const Rect hole{static_cast<float>(shape.width) / 2.0f - 0.1f * h, 0.4f * h, 0.2f * h,
+                        0.2f * h};
+        EXPECT_FALSE(Overlap(rects[4], hole)) << "drag hint over the hole";
+        EXPECT_FALSE(Overlap(rects[5], hole)) << "hold hint over the hole";
+    }
+}

@@ -65,6 +65,37 @@ TEST_F(HoleMotion, ZeroAxisAndStopLeaveTheHoleWhereItIs) {
     EXPECT_NEAR(hole->WorldPosition().z - before.z, -0.05f, 1e-5f);
 }
 
+TEST_F(HoleMotion, FieldBoundsKeepTheCentreInsideAndNoAreaLeavesItFree) {
+    BuildHole();
+    hole->Initialize(0.1f, &obstacles->GetTransform());
+    struct Case {
+        const char* name;
+        Hole::FieldBounds bounds;
+        Vector2 axis;
+        Vector3 end;  // after 100 ticks at 3 units a second: 6 units if nothing stops it
+    };
+    const std::vector<Case> cases = {
+        {"stops at the right edge", {{-2, -1}, {1.5f, 4}}, {1, 0}, {1.5f, 0, 0}},
+        {"slides along the near edge", {{-2, -1}, {1.5f, 4}}, {-1, -1}, {-2, 0, -1}},
+        {"far edge, free across", {{-9, -1}, {9, 0.5f}}, {1, 1}, {6, 0, 0.5f}},
+        {"no area: unbounded", {{0, 0}, {0, 0}}, {1, 1}, {6, 0, 6}},
+        {"max below min: unbounded", {{3, 3}, {-3, -3}}, {-1, 0}, {-6, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        // Each case starts where the last one ended, its figures taken from there.
+        const Vector3 start = hole->WorldPosition();
+        const Vector2 shift{start.x, start.z};
+        hole->SetMoveBounds({c.bounds.min + shift, c.bounds.max + shift});
+        EXPECT_EQ(hole->MoveBounds().has_value(), c.bounds.HasArea()) << c.name;
+        hole->Move(c.axis, {3, 3});
+        Tick(100);
+        hole->Stop();
+        const Vector3 p = hole->WorldPosition() - start;
+        EXPECT_NEAR(p.x, c.end.x, 1e-3f) << c.name;
+        EXPECT_NEAR(p.z, c.end.z, 1e-3f) << c.name;
+    }
+}
+
 TEST_F(HoleMotion, InitializeLogsTheLevelOneScaleAndLeavesTheRootScaleAlone) {
     LogCapture log;
     BuildWith({{"_scaleBase", 1.5}});

@@ -343,4 +343,15 @@ TEST_F(PlayerCollecting, DragMovesTheHoleAtConstantSpeedAndShortDragsOrReleaseSt
     }
 }
 
+TEST_F(PlayerCollecting, AQuickDragThatArrivesWithItsPressThenHoldsStillMovesTheHole) {
+    Build();
+    // The finger lands and moves 120 pixels down before the tick that first sees it.
+    script->PressAndMove(500.0f, 500.0f, 500.0f, 380.0f).Hold(26);
+    Tick();
+    const float z0 = player->WorldPosition().z;
+    Tick(25);
+    EXPECT_NEAR(player->WorldPosition().z - z0, -1.5f, 0.07f);
+    EXPECT_NEAR(player->WorldPosition().x, 0.0f, 1e-4f);
+}
+
 }  // namespace

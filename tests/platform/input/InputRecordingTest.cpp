@@ -29,8 +29,9 @@ std::vector<RecordedFrame> SampleFrames() {
     frames[1].unscaledDelta = 1.0f / 60.0f;
     frames[1].input.screenWidth = 1080;
     frames[1].input.screenHeight = 1920;
-    frames[1].input.touches = {{0, {540.25f, 960.125f}, false, false},
-                               {3, {-0.0f, 1e-7f}, true, false}};
+    frames[1].input.touches = {{0, {540.25f, 960.125f}, false, false, Vector2(500.5f, 900.0f)},
+                               {3, {-0.0f, 1e-7f}, true, false, std::nullopt}};
+    frames[1].input.mousePressPosition = Vector2(11.0f, 6.5f);
     frames[1].input.mouseButtons = {true, false, true};
     frames[1].input.mousePosition = {12.5f, 7.0f / 3.0f};
     frames[1].input.mouseMotion = Vector2(-1.5f, 0.1f);
@@ -54,6 +55,7 @@ void ExpectSame(const RecordedFrame& a, const RecordedFrame& b) {
     EXPECT_EQ(a.input.mouseButtons, b.input.mouseButtons);
     EXPECT_EQ(a.input.mousePosition, b.input.mousePosition);
     EXPECT_EQ(a.input.mouseMotion, b.input.mouseMotion);
+    EXPECT_EQ(a.input.mousePressPosition, b.input.mousePressPosition);
     EXPECT_EQ(a.input.keys, b.input.keys);
     ASSERT_EQ(a.input.touches.size(), b.input.touches.size());
     for (size_t i = 0; i < a.input.touches.size(); ++i) {
@@ -66,6 +68,7 @@ void ExpectSame(const RecordedFrame& a, const RecordedFrame& b) {
                   std::bit_cast<std::uint32_t>(y.position.y));
         EXPECT_EQ(x.released, y.released);
         EXPECT_EQ(x.canceled, y.canceled);
+        EXPECT_EQ(x.pressPosition, y.pressPosition);
     }
 }
 

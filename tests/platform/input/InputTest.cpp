@@ -78,6 +78,53 @@ TEST_F(InputTest, MoveToSpreadsTheDragOverFramesAndPressesFirstWhenUp) {
     });
 }
 
+TEST_F(InputTest, ATouchKeepsWhereItLandedThoughItMovedBeforeTheFirstPoll) {
+    RawInputState mouse;
+    mouse.mouseButtons[0] = true;
+    mouse.mousePosition = {40, 30};
+    mouse.mousePressPosition = Vector2{40, 90};
+    RawInputState held = mouse;
+    held.mousePressPosition.reset();
+    RawInputState finger;
+    finger.touches.push_back(RawTouch{0, {5, 6}, false, false, Vector2{1, 2}});
+    RawInputState fingerHeld;
+    fingerHeld.touches.push_back(RawTouch{0, {5, 9}, false, false});
+    struct Case {
+        const char* what;
+        RawInputState landed;
+        RawInputState then;
+        Vector2 press;
+        Vector2 now;
+    };
+    const std::vector<Case> cases = {
+        {"mouse", mouse, held, {40, 90}, {40, 30}},
+        {"finger", finger, fingerHeld, {1, 2}, {5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Input::Reset();
+        source = std::make_shared<ScriptedInputSource>();
+        Input::SetSource(source);
+        source->PushFrame(c.landed).PushFrame(c.then);
+        Input::Poll();
+        ASSERT_EQ(Input::TouchCount(), 1);
+        EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+        EXPECT_EQ(Input::GetTouch(0).position, c.now);
+        EXPECT_EQ(Input::GetTouch(0).pressPosition, c.press);
+        Input::Poll();
+        ASSERT_EQ(Input::TouchCount(), 1);
+        EXPECT_EQ(Input::GetTouch(0).pressPosition, c.press);
+    }
+    // Without a reported landing a touch begins where it first shows.
+    Input::Reset();
+    source = std::make_shared<ScriptedInputSource>();
+    Input::SetSource(source);
+    source->Press(7, 8).MoveTo(20, 8);
+    Input::Poll();
+    Input::Poll();
+    EXPECT_EQ(Input::GetTouch(0).pressPosition, (Vector2{7, 8}));
+}
+
 TEST_F(InputTest, CanceledTouchIsReportedOnceAndNotRestarted) {
     source->Press(5, 5).Cancel();
     ExpectFrames({

@@ -215,3 +215,39 @@ TEST_F(InputControllerTest, ScreenFractionsUseTheCurrentScreenSize) {
     ExpectNear(controller.DiffPressedInputPositionNormalizedScreen(), {0.1f, 0.1f, 0});
     ExpectNear(controller.NormalizedInputPosition(), {0.1f, 0.1f, 0});
 }
+
+TEST_F(InputControllerTest, APressAndAMoveInOneTickCountTheDragFromWhereTheFingerLanded) {
+    // Finger and mouse alike; the bot's pointer, set live, lands where it first shows.
+    for (const bool mouse : {false, true}) {
+        SCOPED_TRACE(mouse ? "mouse" : "finger");
+        Input::Reset();
+        script = std::make_shared<ScriptedInputSource>();
+        script->SetPointerIsMouse(mouse);
+        Input::SetSource(script);
+        controller = InputController{};
+        script->PressAndMove(540, 960, 540, 840).Hold(3);
+        Tick();
+        EXPECT_TRUE(controller.IsPressed());
+        EXPECT_EQ(controller.PressedPosition(), (Vector3{540, 960, 0}));
+        EXPECT_EQ(controller.InputPosition(), (Vector3{540, 840, 0}));
+        // Held still from here on: the offset from the landing stays, and so does the drag.
+        for (int i = 0; i < 3; ++i) {
+            Tick();
+            EXPECT_EQ(controller.DiffPressedInputPosition(), (Vector3{0, -120, 0}));
+            EXPECT_EQ(controller.DeltaInputPosition(), Vector3{0.0f});
+            ExpectNear(controller.Direction(), {0, -1, 0});
+        }
+    }
+}
+
+TEST_F(InputControllerTest, ATouchFirstSampledAfterItBeganStillCountsFromItsLanding) {
+    // A frame ran no fixed step while the touch began (a fast display): the first tick that
+    // sees it finds it moved already.
+    script->PressAndMove(100, 100, 100, 160).MoveTo(100, 200);
+    Input::Poll();
+    Tick();
+    EXPECT_TRUE(controller.IsPressed());
+    EXPECT_EQ(controller.PressedPosition(), (Vector3{100, 100, 0}));
+    Tick();
+    EXPECT_EQ(controller.DiffPressedInputPosition(), (Vector3{0, 100, 0}));
+}
