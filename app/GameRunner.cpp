@@ -7,11 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "app/BuildIdentity.h"
 #include "app/ComponentTypes.h"
 #include "app/GameScene.h"
 #include "app/LevelTally.h"
+#include "app/RunRecording.h"
 #include "game/flow/SaveData.h"
 #include "game/flow/SaveDataModel.h"
 #include "platform/app/Application.h"
@@ -24,6 +30,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputRecording.h"
+#include "platform/input/RecordingInputSource.h"
 #include "platform/input/ScriptedInputSource.h"
 #include "platform/render/Screen.h"
 #include "platform/storage/KeyValueStore.h"
@@ -82,7 +90,23 @@ bool OpenWindow(Window& window, const Options& options, std::string& reason) {
 
 }  // namespace
 
-int RunGame(const Options& options) {
+int RunGame(const Options& given) {
+    // A replay runs with what its recording says.
+    Options options = given;
+    std::optional<Replay> replay;
+    if (!options.replay.empty()) {
+        replay.emplace();
+        std::string replayError;
+        if (!LoadReplay(options, *replay, replayError)) {
+            return FailLine(replayError, 65);
+        }
+        if (!replay->recording.complete) {
+            std::fprintf(stderr,
+                         "sinkhole: '%s' has no end mark (the recorded run stopped before it "
+                         "ended); playing its %zu frames\n",
+                         options.replay.c_str(), replay->recording.frames.size());
+        }
+    }
     Log::SetMinimumLevel(options.logLevel);
     Random::Seed(options.seed);
     Time::Reset();
@@ -97,9 +121,23 @@ int RunGame(const Options& options) {
 
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
     std::string error;
-    auto store = KeyValueStore::Open(dataDir, &error);
+    std::unique_ptr<KeyValueStore> store;
+    std::vector<LogCapture::Line> openLines;
+    {
+        // A store that cannot be opened is said in the one line below; what an opened store
+        // reported (a damaged file kept aside) is logged as it was.
+        LogCapture quiet;
+        store = KeyValueStore::Open(dataDir, &error);
+        openLines = quiet.Lines();
+    }
     if (!store) {
         return FailLine("cannot open the saved record in '" + dataDir + "': " + error, 73);
+    }
+    for (const LogCapture::Line& line : openLines) {
+        Log::Write(line.level, line.text);
+    }
+    if (replay) {
+        RestoreRecord(*store, replay->record);
     }
     KeyValueStore::SetCurrent(std::move(store));
     if (options.startLevel) {
@@ -108,6 +146,9 @@ int RunGame(const Options& options) {
         record.SaveDataModel().LevelIndex = *options.startLevel - 1;
         record.Save();
     }
+    const auto startRecord = options.record.empty()
+                                 ? std::vector<std::pair<std::string, std::string>>()
+                                 : KeyValueStore::Current()->Entries();
     RegisterAllComponents();
 
     // Opened before the scene loads, so that what lays itself out against the screen in Awake
@@ -125,7 +166,10 @@ int RunGame(const Options& options) {
     }
     // Touches are read against the surface the UI lays itself out on; headless, that is the
     // screen's portrait default.
-    if (window.IsOpen()) {
+    if (replay) {
+        Screen::SetSize(replay->screen.screenWidth, replay->screen.screenHeight);
+        Input::SetScreenSize(replay->screen.inputWidth, replay->screen.inputHeight);
+    } else if (window.IsOpen()) {
         Input::SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
     } else {
         Input::SetScreenSize(Screen::Width(), Screen::Height());
@@ -138,16 +182,40 @@ int RunGame(const Options& options) {
         window.IsOpen() && options.screenshot.empty() ? AudioOutput::Device : AudioOutput::Silent;
     AudioSystem::SetDefaultOptions(audio);
 
+    std::shared_ptr<InputRecordingWriter> recorder;
+    if (!options.record.empty()) {
+        recorder = std::make_shared<InputRecordingWriter>();
+        const RecordedScreen screen{Input::ScreenWidth(), Input::ScreenHeight(), Screen::Width(),
+                                    Screen::Height()};
+        if (!recorder->Open(options.record, BuildIdentity(),
+                            DescribeRun(options, startRecord, screen), &error)) {
+            KeyValueStore::SetCurrent(nullptr);
+            return FailLine(error, 73);
+        }
+    }
+    const auto recorded = [&recorder](std::shared_ptr<InputSource> source) {
+        return recorder ? std::make_shared<RecordingInputSource>(std::move(source), recorder)
+                        : source;
+    };
+
     int code = 0;
     std::shared_ptr<ScriptedInputSource> botInput;
+    std::shared_ptr<ReplayInputSource> replayInput;
     {
         Scene scene;
-        if (options.bot) {
+        if (replay) {
+            // The recorded finger stands in for whoever played, the bot included.
+            replayInput = std::make_shared<ReplayInputSource>(std::move(replay->recording.frames));
+            Input::SetSource(replayInput);
+        } else if (options.bot) {
             // The bot's finger is down before the frame's input is read.
             botInput = std::make_shared<ScriptedInputSource>();
-            Input::SetSource(botInput);
+            Input::SetSource(recorded(botInput));
+        } else if (recorder && !window.IsOpen()) {
+            Input::SetSource(recorded(nullptr));
         }
-        if (!LoadGameScene(scene, options.bot, botInput, &error, options.scene)) {
+        if (!LoadGameScene(scene, replay ? std::nullopt : options.bot, botInput, &error,
+                           options.scene)) {
             KeyValueStore::SetCurrent(nullptr);
             return FailLine(error, 66);
         }
@@ -163,7 +231,16 @@ int RunGame(const Options& options) {
             run.screenshotPath = options.screenshot;
             run.screenshotFrame = options.frames;
             run.inputSource = botInput;
+            if (recorder) {
+                run.wrapInput = recorded;
+            }
             code = WindowRunner::Run(scene, window, run, afterFrame);
+        } else if (replayInput) {
+            while (!Application::IsQuitRequested() && replayInput->HasNextFrame()) {
+                scene.RunFrame(replayInput->NextDelta());
+                afterFrame();
+            }
+            code = Application::ExitCode();
         } else {
             auto next = std::chrono::steady_clock::now();
             // Without a window, a normal run plays headless at the game's own pace.
@@ -183,6 +260,18 @@ int RunGame(const Options& options) {
         if ((options.bot || options.levels) && code == 0) {
             std::printf("%s\n", tally.Summary().c_str());
         }
+        if (replayInput && replayInput->HasNextFrame()) {
+            std::fprintf(stderr,
+                         "sinkhole: the replay ended at frame %zu of %zu: this run took another "
+                         "course than the recorded one\n",
+                         replayInput->FramesPlayed(), replayInput->FrameCount());
+            code = code != 0 ? code : 70;
+        }
+    }
+    if (recorder && !recorder->Finish()) {
+        std::fprintf(stderr, "sinkhole: the recording '%s' could not be written whole\n",
+                     options.record.c_str());
+        code = code != 0 ? code : 74;
     }
     Input::SetSource(nullptr);
     if (KeyValueStore* current = KeyValueStore::Current()) {

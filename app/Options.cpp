@@ -57,12 +57,22 @@ std::string UsageText() {
            "  --screenshot FILE     write one frame to FILE as a PNG, then exit\n"
            "  --frames N            the frame --screenshot writes (default 60: one second of\n"
            "                        game time, at 1/60 s a frame)\n"
+           "  --record FILE         write the run's input to FILE, so it can be replayed\n"
+           "  --replay FILE         play a recording back headless, with the recorded seed,\n"
+           "                        limits and saved record (needs --data-dir)\n"
            "  --help                this text\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
     bool windowGiven = false;
     bool framesGiven = false;
+    // What a recording decides for itself, named for the line that refuses it with --replay.
+    std::string setByRecording;
+    auto recordingDecides = [&setByRecording](const std::string& option) {
+        if (setByRecording.empty()) {
+            setByRecording = option;
+        }
+    };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& out) {
@@ -79,6 +89,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--ticks") {
+            recordingDecides("--ticks");
             long long n = 0;
             if (!value(v)) {
                 return false;
@@ -89,6 +100,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             }
             options.ticks = n;
         } else if (arg == "--seconds") {
+            recordingDecides("--seconds");
             double s = 0;
             if (!value(v)) {
                 return false;
@@ -99,6 +111,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             }
             options.seconds = s;
         } else if (arg == "--seed") {
+            recordingDecides("--seed");
             std::uint64_t n = 0;
             if (!value(v)) {
                 return false;
@@ -125,6 +138,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 return false;
             }
         } else if (arg == "--log-level") {
+            recordingDecides("--log-level");
             if (!value(v)) {
                 return false;
             }
@@ -139,6 +153,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 return false;
             }
         } else if (arg == "--window") {
+            recordingDecides("--window");
             if (!value(v)) {
                 return false;
             }
@@ -149,13 +164,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             }
             windowGiven = true;
         } else if (arg == "--bot" || arg == "--bot=full") {
+            recordingDecides("--bot");
             options.bot = Game::BotStrength::Full;
         } else if (arg == "--bot=weak") {
+            recordingDecides("--bot");
             options.bot = Game::BotStrength::Weak;
         } else if (arg.rfind("--bot=", 0) == 0) {
             error = "--bot= needs full or weak, not '" + arg.substr(6) + "'";
             return false;
         } else if (arg == "--levels") {
+            recordingDecides("--levels");
             int n = 0;
             if (!value(v)) {
                 return false;
@@ -166,6 +184,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             }
             options.levels = n;
         } else if (arg == "--level") {
+            recordingDecides("--level");
             int n = 0;
             if (!value(v)) {
                 return false;
@@ -190,6 +209,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 return false;
             }
         } else if (arg == "--screenshot") {
+            recordingDecides("--screenshot");
             if (!value(options.screenshot)) {
                 return false;
             }
@@ -206,6 +226,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 return false;
             }
             framesGiven = true;
+        } else if (arg == "--record" || arg == "--replay") {
+            std::string& file = arg == "--record" ? options.record : options.replay;
+            if (!value(file)) {
+                return false;
+            }
+            if (file.empty()) {
+                error = arg + " needs a file name";
+                return false;
+            }
         } else {
             error = "unknown option '" + arg + "' (see --help)";
             return false;
@@ -219,6 +248,23 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     if (options.scene != "Main" && (options.bot || options.levels || options.startLevel)) {
         error = "--bot, --levels and --level play the game, which is the Main scene";
         return false;
+    }
+    if (!options.replay.empty()) {
+        if (!options.record.empty()) {
+            error = "--replay plays a recording; it cannot record one with --record as well";
+            return false;
+        }
+        if (!setByRecording.empty()) {
+            error = "--replay takes " + setByRecording + " from the recording; leave it out";
+            return false;
+        }
+        if (options.dataDir.empty()) {
+            error =
+                "--replay needs --data-dir DIR: it starts the saved record there as the "
+                "recording says";
+            return false;
+        }
+        options.headless = true;
     }
     if (framesGiven && options.screenshot.empty()) {
         error = "--frames says which frame --screenshot writes; give --screenshot FILE too";

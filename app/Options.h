@@ -31,6 +31,10 @@ struct Options {
     // The frame the screenshot shows; one second of game time in by default, when the opening
     // animations have had time to run.
     int frames = kDefaultScreenshotFrame;
+    // Writes the run's input, seed and start record to this file (empty: none).
+    std::string record;
+    // Plays a recording back headless instead of taking input (empty: none).
+    std::string replay;
     static constexpr int kDefaultScreenshotFrame = 60;
     static constexpr int kMaxWindowSide = 16384;
 };

@@ -10,6 +10,7 @@ packages=(
   libopenal-dev libsndfile1-dev libvorbis-dev sox
   libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()

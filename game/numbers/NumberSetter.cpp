@@ -149,9 +149,9 @@ void NumberSetter::UpdateNumber(std::int64_t nextNumber, bool isDanger, bool isS
 
     std::array<NumberData::NumberWidth, kMaxGlyphs> widths{};
     for (int i = 0; i < shownDigits; ++i) {
-        const float power = std::pow(10.0f, static_cast<float>(digitCount - shownDigits + i));
-        const auto p = static_cast<std::int64_t>(power);
-        const auto digit = static_cast<std::int32_t>((magnitude / p) % 10);
+        // Picked in integers: a float power of ten is off past 10^10.
+        const auto digit = static_cast<std::int32_t>(
+            NumberUtil::GetNumberByDigit(magnitude, digitCount - shownDigits + i + 1));
         MeshFilter& filter = *_meshFilters[static_cast<size_t>(i)];
         filter.SetSharedMesh(glyphs.GetMesh(digit));
         filter.GetGameObject().SetActive(true);

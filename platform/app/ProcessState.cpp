@@ -29,9 +29,8 @@ std::vector<std::function<void()>>& AddedResets() {
     static std::vector<std::function<void()>> resets;
     return resets;
 }
-}  // namespace
 
-void ProcessState::Reset() {
+void ResetAll(bool assets) {
     Time::Reset();
     Random::Reset();
     Log::Reset();
@@ -40,9 +39,11 @@ void ProcessState::Reset() {
     Physics::ResetLayerCollisionMatrix();
     ComponentRegistry::Instance().Reset();
     // The asset root stays: whoever reads assets names the root first.
-    AssetDatabase::ClearCache();
+    if (assets) {
+        AssetDatabase::ClearCache();
+        RenderAssets::ClearCache();
+    }
     AssetLimits::Reset();
-    RenderAssets::ClearCache();
     RenderPipelineAsset::ClearCache();
     RenderPipeline::SetActive(nullptr);
     RenderTexture::SetActive(nullptr);
@@ -56,6 +57,15 @@ void ProcessState::Reset() {
     for (const auto& reset : AddedResets()) {
         reset();
     }
+}
+}  // namespace
+
+void ProcessState::Reset() {
+    ResetAll(true);
+}
+
+void ProcessState::ResetKeepingAssets() {
+    ResetAll(false);
 }
 
 bool ProcessState::AddReset(std::function<void()> reset) {

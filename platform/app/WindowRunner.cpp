@@ -103,7 +103,8 @@ int WindowRunner::Run(Scene& scene, Window& window, const WindowRunOptions& opti
             AppPause::HandleEvent(event);
         }
     });
-    Input::SetSource(options.inputSource ? options.inputSource : input);
+    std::shared_ptr<InputSource> read = options.inputSource ? options.inputSource : input;
+    Input::SetSource(options.wrapInput ? options.wrapInput(read) : read);
     RenderSystem* render = scene.GetOrAddSystem<RenderSystem>();
     render->SetBackend(std::make_unique<GlRenderBackend>());
     UiRenderSystem::Ensure(scene)->SetBackend(std::make_unique<GlUiBackend>());

@@ -206,6 +206,15 @@ void AssetDatabase::ClearCache() {
     SettingsCache().clear();
 }
 
+void AssetDatabase::Forget(std::string_view assetPath) {
+    State().json.erase(std::string(assetPath));
+    // Settings are cached as "<path>|<type>".
+    const std::string prefix = std::string(assetPath) + "|";
+    std::erase_if(SettingsCache(), [&prefix](const auto& entry) {
+        return entry.first.compare(0, prefix.size(), prefix) == 0;
+    });
+}
+
 std::map<std::string, std::shared_ptr<const void>>& AssetDatabase::SettingsCache() {
     static std::map<std::string, std::shared_ptr<const void>> cache;
     return cache;

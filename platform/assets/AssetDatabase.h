@@ -74,6 +74,9 @@ class AssetDatabase {
     static void Poll();
 
     static void ClearCache();
+    // Drops one file from the cache, with the settings read from it: the next load reads it
+    // again (a file rewritten while the rest stays loaded).
+    static void Forget(std::string_view assetPath);
 
     // True the first time an asset that could not be loaded is reported, false after, until
     // the cache is cleared: a missing shared asset gives one line, not one per use.

@@ -7,11 +7,13 @@
 #include <string>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Format.h"
+#include "platform/input/InputRecording.h"
 #include "platform/storage/KeyValueStore.h"
 #include "tests/support/Command.h"
 #include "tests/support/OffscreenGl.h"
@@ -268,4 +270,102 @@ TEST(SinkholeProcess, DamagedAssetsStopTheRunWithOneLineNamingThem) {
         EXPECT_EQ(problems, 1) << c.change << "\n" << run.output;
         EXPECT_NE(run.output.find(c.fragment), std::string::npos) << c.change << "\n" << run.output;
     }
+}
+
+// Two games on one saved record would each overwrite the other's progress: the second one
+// says so in one line and leaves the record alone.
+TEST(SinkholeProcess, ASecondInstanceOnTheSameDataDirectoryRefusesToStart) {
+    testsupport::TempDir data;
+    std::string error;
+    auto holder = platform::KeyValueStore::Open(data.Path().string(), &error);
+    ASSERT_TRUE(holder) << error;
+    holder->SetString("SAVE_DATA_KEY", R"({"LevelIndex":5})");
+    ASSERT_TRUE(holder->Save());
+
+    const Result run = RunSinkhole("--headless --bot --levels 1 --data-dir " + Quote(data.Path()) +
+                                   " --assets " + RepoAssets());
+    EXPECT_NE(run.exitCode, 0) << run.output;
+    EXPECT_EQ(LinesStartingWith(run.output, ""), 1) << run.output;
+    EXPECT_NE(run.output.find("is in use by another instance"), std::string::npos) << run.output;
+    EXPECT_EQ(holder->GetString("SAVE_DATA_KEY"), R"({"LevelIndex":5})");
+
+    holder.reset();
+    const Result after = RunSinkhole("--headless --bot --levels 1 --data-dir " +
+                                     Quote(data.Path()) + " --assets " + RepoAssets());
+    EXPECT_EQ(after.exitCode, 0) << after.output;
+}
+
+std::string ReadFileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string SavedRecord(const testsupport::TempDir& data) {
+    std::string error;
+    auto store = platform::KeyValueStore::Open(data.Path().string(), &error);
+    EXPECT_TRUE(store) << error;
+    return store ? store->GetString("SAVE_DATA_KEY") : "";
+}
+
+// A player's run, recorded, plays again the same to the last line and the last saved level,
+// from the record it started with, whatever the replaying directory held before.
+TEST(SinkholeProcess, AReplayOfARecordedRunGivesTheSameLogAndTheSameRecord) {
+    testsupport::TempDir data;
+    testsupport::TempDir elsewhere;
+    testsupport::TempDir files;
+    for (const testsupport::TempDir* dir : {&data, &elsewhere}) {
+        std::string error;
+        auto store = platform::KeyValueStore::Open(dir->Path().string(), &error);
+        ASSERT_TRUE(store) << error;
+        store->SetString("SAVE_DATA_KEY",
+                         dir == &data ? R"({"LevelIndex":3})" : R"({"LevelIndex":8})");
+    }
+    const auto recording = files.Path() / "run.rec";
+    const Result recorded =
+        RunSinkhole("--headless --bot --levels 2 --seed 5 --data-dir " + Quote(data.Path()) +
+                    " --assets " + RepoAssets() + " --record " + Quote(recording));
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    ASSERT_NE(recorded.output.find("level index: 3"), std::string::npos);
+    const std::string record = SavedRecord(data);
+    ASSERT_NE(record, R"({"LevelIndex":3})") << "the run moved on";
+
+    const Result replayed =
+        RunSinkhole("--replay " + Quote(recording) + " --data-dir " + Quote(elsewhere.Path()));
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_EQ(replayed.output, recorded.output);
+    EXPECT_EQ(SavedRecord(elsewhere), record);
+
+    // Damage and a recording from another build are one line each and a failed run.
+    const std::string text = ReadFileText(recording);
+    std::string damaged = text;
+    const size_t middle = damaged.find("\nf ", damaged.size() / 2) + 3;
+    damaged[middle] = damaged[middle] == '3' ? '4' : '3';
+    std::ofstream(files.Path() / "damaged.rec", std::ios::binary) << damaged;
+
+    platform::InputRecording read;
+    std::string error;
+    ASSERT_TRUE(platform::InputRecording::Read(recording.string(), read, &error)) << error;
+    platform::InputRecordingWriter other;
+    ASSERT_TRUE(
+        other.Open((files.Path() / "other.rec").string(), "exe-0123456789abcdef", read.run, &error))
+        << error;
+    for (const platform::RecordedFrame& frame : read.frames) {
+        other.Append(frame);
+    }
+    ASSERT_TRUE(other.Finish());
+
+    const struct {
+        std::string file;
+        std::string fragment;
+    } refused[] = {{"damaged.rec", "is damaged"},
+                   {"other.rec", "was recorded by build exe-0123456789abcdef"},
+                   {"absent.rec", "cannot be read"}};
+    for (const auto& c : refused) {
+        const Result run = RunSinkhole("--replay " + Quote(files.Path() / c.file) + " --data-dir " +
+                                       Quote(elsewhere.Path()));
+        EXPECT_NE(run.exitCode, 0) << c.file << "\n" << run.output;
+        EXPECT_EQ(LinesStartingWith(run.output, ""), 1) << c.file << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.fragment), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(SavedRecord(elsewhere), record) << "a refused replay leaves the record alone";
 }
