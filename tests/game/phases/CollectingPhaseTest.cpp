@@ -198,12 +198,14 @@ TEST_F(CollectingPhase, TheDragHintStaysUntilTheFirstDragThatMovesTheHole) {
     EXPECT_FALSE(ui->DragHintRoot()->ActiveSelf()) << "it does not come back in the level";
 }
 
-TEST_F(CollectingPhase, AHugeDurationShowsTheLargestCountdownAndRunsOnByItsTimer) {
+// A duration beyond what the settings allow is corrected to the longest one when the file is
+// read; the countdown reads it and the phase runs on by its timer.
+TEST_F(CollectingPhase, AHugeDurationIsCappedAndTheCountdownReadsIt) {
     UseSettings(R"({"_phaseDuration": 1e30})");
     Build();
-    ASSERT_GT(phase->PhaseTimer()->Duration(), 1e29f);
+    ASSERT_EQ(phase->PhaseTimer()->Duration(), 3600.0f);
     Tick(3);
-    EXPECT_EQ(ui->CountdownText()->GetText(), "99999:59");
+    EXPECT_EQ(ui->CountdownText()->GetText(), "60:00");
     EXPECT_FALSE(phase->IsEnd());
 }
 
