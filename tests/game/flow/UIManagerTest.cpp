@@ -188,6 +188,29 @@ TEST_F(UIManagerTest, AResultShowsItsPictureAndEndsAfterItsDisplayTime) {
     }
 }
 
+// The cleared badge may wait so the enemy is seen breaking; the result lasts as long as ever.
+TEST_F(UIManagerTest, TheClearedBadgeWaitsItsDelayWithinTheSameDisplayTime) {
+    struct Case {
+        float delay;
+        float shownAfter;  // seconds until the badge is up
+    };
+    for (const Case& c : {Case{0.9f, 0.9f}, Case{5.0f, 2.5f}, Case{-1.0f, 0.0f}}) {
+        scene = std::make_unique<Scene>();
+        Time::Reset();
+        UIManager* ui = Build(true, R"(, "_completedBadgeDelay": )" + std::to_string(c.delay));
+        ASSERT_NE(ui, nullptr);
+        SequenceHandle result = ui->StartSequence(ui->CompletedLevel());
+        const int badgeSteps = static_cast<int>(std::lround(c.shownAfter / kStep));
+        const int endSteps = static_cast<int>(std::lround(2.5f / kStep));
+        for (int step = 0; step <= endSteps; ++step) {
+            EXPECT_EQ(Picture("Cleared").ActiveSelf(), step >= badgeSteps)
+                << "delay " << c.delay << ", step " << step;
+            EXPECT_EQ(result.IsDone(), step >= endSteps) << "delay " << c.delay << ", step " << step;
+            scene->RunFrame(kStep);
+        }
+    }
+}
+
 TEST_F(UIManagerTest, TheCollectingAndAttackingPhasesDriveCountdownAndHint) {
     UIManager* ui = Build();
     ASSERT_NE(ui, nullptr);
