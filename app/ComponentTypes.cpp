@@ -4,6 +4,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/Main.h"
 #include "game/flow/RegisterLevel.h"
+#include "game/looks/RegisterLooks.h"
 #include "game/flow/SampleLevel.h"
 #include "game/flow/UIManager.h"
 #include "game/numbers/RegisterNumbers.h"
@@ -34,6 +35,7 @@ void RegisterAllComponents() {
     RegisterCombatComponents();
     RegisterPhaseComponents();
     RegisterLevelComponents();
+    RegisterLooksComponents();
     registry.Register<Main>("Main");
     registry.Register<LevelManager>("LevelManager");
     registry.Register<SampleLevel>("SampleLevel");

@@ -30,6 +30,7 @@ int RimSegments(float worldRadius, float maxEdge, int minSegments, int maxSegmen
 
 void HoleLook::Describe(platform::Fields<HoleLook>& f) {
     f.Field("_rootAnchor", &HoleLook::_rootAnchor)
+        .Field("_lookAnchor", &HoleLook::_lookAnchor)
         .Field("_rim", &HoleLook::_rim)
         .Field("_wall", &HoleLook::_wall)
         .Field("_floor", &HoleLook::_floor)
@@ -181,6 +182,13 @@ void HoleLook::Refresh() {
     if (root == nullptr) {
         return;
     }
+    // The opening is cut with the anchor's y scale along world z (the outline lies in a plane
+    // whose y is world z), so a shot's squash reshapes the cut that way; the look follows it.
+    if (platform::Transform* look = _lookAnchor.Get()) {
+        const Vector3 s = root->LocalScale();
+        const float along = std::abs(s.z) > 1e-6f ? s.y / s.z : 1.0f;
+        look->SetLocalScale(Vector3(1.0f, 1.0f, along));
+    }
     // Radius 0.5 in the anchor's space is the opening; the rim's outer edge is the longest.
     const float radius = kRimOuter * std::abs(root->LossyScale().x);
     const int segments = RimSegments(radius, _maxEdgeLength, _minSegments, _maxSegments);
@@ -227,6 +235,30 @@ void HoleLook::RefreshCutGround() {
     cut->SetSharedMesh(b.Finish("CutGround"));
     if (auto* flat = _flatGround.Get()) {
         flat->SetEnabled(false);
+    }
+}
+
+void HoleLook::SetGroundColors(const Color& base, const Color& side) {
+    _hasGroundColors = true;
+    _groundBase = base;
+    _groundSide = side;
+    ApplyGroundColors();
+}
+
+void HoleLook::ApplyGroundColors() {
+    if (!_hasGroundColors) {
+        return;
+    }
+    platform::Renderer* cut =
+        _cutGround ? _cutGround->GetGameObject().GetComponent<platform::Renderer>() : nullptr;
+    for (platform::Renderer* r : {cut, _flatGround.Get()}) {
+        if (r != nullptr) {
+            platform::MaterialPropertyBlock block;
+            r->GetPropertyBlock(block);
+            block.SetColor(platform::ShaderProperty::BaseColor(), _groundBase);
+            block.SetColor(platform::ShaderProperty::SideColor(), _groundSide);
+            r->SetPropertyBlock(block);
+        }
     }
 }
 

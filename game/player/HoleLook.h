@@ -26,6 +26,8 @@ class HoleLook : public platform::Component {
     void LateUpdate() override;
 
     int Segments() const { return _segments; }
+    // A level's ground: the colours of the cut ground and of the flat surface it replaces.
+    void SetGroundColors(const platform::Color& base, const platform::Color& side);
     // Builds the rim, wall, floor and shadow meshes for the root anchor's current size.
     void Refresh();
 
@@ -45,8 +47,11 @@ class HoleLook : public platform::Component {
 
   private:
     void RefreshCutGround();
+    void ApplyGroundColors();
 
     platform::Ref<platform::Transform> _rootAnchor;
+    // Under the root anchor; holds the look meshes and matches them to the cut (see Refresh).
+    platform::Ref<platform::Transform> _lookAnchor;
     platform::Ref<platform::MeshFilter> _rim;
     platform::Ref<platform::MeshFilter> _wall;
     platform::Ref<platform::MeshFilter> _floor;
@@ -66,6 +71,9 @@ class HoleLook : public platform::Component {
     platform::Color _wallTopColor{0.2f, 0.17f, 0.36f, 1.0f};
     platform::Color _wallBottomColor{0.02f, 0.02f, 0.05f, 1.0f};
 
+    bool _hasGroundColors = false;
+    platform::Color _groundBase = platform::Color::White;
+    platform::Color _groundSide = platform::Color::White;
     int _segments = 0;
     std::uint64_t _cutFrom = 0;
 };

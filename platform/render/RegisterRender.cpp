@@ -4,6 +4,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderEnvironment.h"
 #include "platform/render/RenderPipelineActivator.h"
 #include "platform/render/Renderer.h"
 
@@ -18,6 +19,7 @@ void RegisterRenderComponents() {
     registry.Register<LineRenderer>("LineRenderer");
     registry.Register<ParticleSystem>("ParticleSystem");
     registry.Register<RenderPipelineActivator>("RenderPipelineActivator");
+    registry.Register<Environment>("Environment");
 }
 
 }  // namespace platform
