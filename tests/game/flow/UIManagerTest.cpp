@@ -430,6 +430,18 @@ TEST_P(UIManagerPopScreenshotTest, ScreenshotTheResultPicturePopsInOnItsSchedule
     ui->StartSequence(c.cleared ? ui->CompletedLevel() : ui->FailedLevel());
     Utilities::LevelResultUIAnimation* pop =
         c.cleared ? ui->CompletedLevelAnimation() : ui->FailedLevelAnimation();
+    // The cleared badge waits its delay (the enemy breaks meanwhile), then pops the same way.
+    const float delay = c.cleared ? ui->CompletedBadgeDelay() : 0.0f;
+    if (delay > 0.0f) {
+        const int steps = static_cast<int>(std::lround(delay / 0.02f));
+        for (int i = 0; i + 1 < steps; ++i) {
+            scene.RunFrame(0.02f);
+        }
+        EXPECT_FALSE(pop->IsPlayingAnim());
+        const Frame waiting = Shoot(0.0f, name + "-waiting");
+        EXPECT_EQ(waiting.Count(100, 250, 440, 750, White), 0) << "no badge during the delay";
+        scene.RunFrame(0.02f);
+    }
     ASSERT_TRUE(pop->IsPlayingAnim());
     const Rect rest = ScreenRectOf(name + "Level/Picture");
     ASSERT_GT(rest.width, 0.0f);
