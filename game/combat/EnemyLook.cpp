@@ -126,9 +126,9 @@ void EnemyLook::ApplyBody() {
             block.SetColor(platform::ShaderProperty::BaseColor(), _bodyBase);
             block.SetColor(platform::ShaderProperty::SideColor(), _bodySide);
         }
-        block.SetColor(platform::ShaderProperty::EmissionColor(),
-                       Color(_flashColor.r * flash, _flashColor.g * flash, _flashColor.b * flash,
-                             1.0f));
+        block.SetColor(
+            platform::ShaderProperty::EmissionColor(),
+            Color(_flashColor.r * flash, _flashColor.g * flash, _flashColor.b * flash, 1.0f));
         r->SetPropertyBlock(block);
     }
 }

@@ -169,8 +169,8 @@ platform::GameObject* NumberBullet::LeavePuff() {
         return nullptr;
     }
     std::string error;
-    platform::GameObject* puff = platform::Templates::Instantiate(
-        GetScene(), _puffTemplate.path, GetTransform().Parent(), &error);
+    platform::GameObject* puff = platform::Templates::Instantiate(GetScene(), _puffTemplate.path,
+                                                                  GetTransform().Parent(), &error);
     if (puff == nullptr) {
         Log::Warning("[NumberBullet.LeavePuff] " + Name() + ": " + error);
         return nullptr;

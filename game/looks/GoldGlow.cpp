@@ -6,8 +6,8 @@
 #include "platform/assets/Fields.h"
 #include "platform/assets/MathCodecs.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Transform.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
 

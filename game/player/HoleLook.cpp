@@ -166,8 +166,7 @@ std::shared_ptr<Mesh> HoleLook::BuildFloor(int segments, float depth, const Colo
     return b.Finish("HoleFloor");
 }
 
-std::shared_ptr<Mesh> HoleLook::BuildContactShadow(int segments, float outerRadius,
-                                                   float opacity) {
+std::shared_ptr<Mesh> HoleLook::BuildContactShadow(int segments, float outerRadius, float opacity) {
     const float inner = kRimOuter - 0.01f;
     const float outer = std::max(outerRadius, inner + 0.01f);
     const float middle = inner + (outer - inner) * 0.35f;

@@ -24,7 +24,8 @@ using namespace platform;
 // The pipeline path the scene file names, read from the file rather than restated.
 std::string NamedPipeline(const nlohmann::json& scene) {
     for (const nlohmann::json& object : scene.at("objects")) {
-        for (const nlohmann::json& component : object.value("components", nlohmann::json::array())) {
+        for (const nlohmann::json& component :
+             object.value("components", nlohmann::json::array())) {
             if (component.value("type", "") == "RenderPipelineActivator") {
                 return component.at("_renderPipelineAsset").at("asset").get<std::string>();
             }
@@ -38,8 +39,8 @@ TEST(GameScene, ActivatesTheRenderPipelineTheSceneNames) {
     testsupport::TempDir dir;
     testsupport::OpenStoreIn(dir);
     AssetDatabase::SetRoot(SINKHOLE_SOURCE_DIR "/assets");
-    const std::string named = NamedPipeline(nlohmann::json::parse(
-        std::ifstream(SINKHOLE_SOURCE_DIR "/assets/Scenes/Main.json")));
+    const std::string named = NamedPipeline(
+        nlohmann::json::parse(std::ifstream(SINKHOLE_SOURCE_DIR "/assets/Scenes/Main.json")));
     ASSERT_FALSE(named.empty()) << "the main scene names no render pipeline";
     const nlohmann::json settings = nlohmann::json::parse(
         std::ifstream(std::string(SINKHOLE_SOURCE_DIR "/assets/") + named + ".json"));

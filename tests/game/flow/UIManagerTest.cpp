@@ -205,7 +205,8 @@ TEST_F(UIManagerTest, TheClearedBadgeWaitsItsDelayWithinTheSameDisplayTime) {
         for (int step = 0; step <= endSteps; ++step) {
             EXPECT_EQ(Picture("Cleared").ActiveSelf(), step >= badgeSteps)
                 << "delay " << c.delay << ", step " << step;
-            EXPECT_EQ(result.IsDone(), step >= endSteps) << "delay " << c.delay << ", step " << step;
+            EXPECT_EQ(result.IsDone(), step >= endSteps)
+                << "delay " << c.delay << ", step " << step;
             scene->RunFrame(kStep);
         }
     }

@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
-#include "platform/assets/Templates.h"
 #include "platform/render/RegisterRender.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/RenderPipelineActivator.h"
