@@ -117,8 +117,8 @@ TEST(LevelLooks, ALookColoursTheEnemyAndMakesGoldBlocksGlowAndSetsTheSky) {
     const json file = ReadAsset("Levels/Level02");
     for (const json& child : file.at("children")) {
         if (child.value("name", "") == "Enemy") {
-            designed = child.at("overrides").at("EnemyNumber").at("components")[0].at(
-                "_currentNumber");
+            designed =
+                child.at("overrides").at("EnemyNumber").at("components")[0].at("_currentNumber");
         }
     }
     EXPECT_EQ(enemy->CurrentNumber(), designed);
@@ -131,8 +131,9 @@ TEST(LevelLooks, ALookColoursTheEnemyAndMakesGoldBlocksGlowAndSetsTheSky) {
     }
     EXPECT_GT(gold, 0) << "Level02 has gold blocks";
     EXPECT_TRUE(RenderEnvironment::Current().sky);
-    EXPECT_EQ(RenderEnvironment::Current().skyHorizonColor,
-              *Color::FromHex(look.at("components").at(1).at("_skyHorizonColor").get<std::string>()));
+    EXPECT_EQ(
+        RenderEnvironment::Current().skyHorizonColor,
+        *Color::FromHex(look.at("components").at(1).at("_skyHorizonColor").get<std::string>()));
     scene.DestroyImmediate(level);
     EXPECT_FALSE(RenderEnvironment::Current().sky) << "the sky goes with its level";
 }
