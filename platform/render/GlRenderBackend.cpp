@@ -162,7 +162,7 @@ void main() {
     vec4 far = uInverseViewProjection * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
     vec3 direction = normalize(far.xyz / far.w - uCameraPosition);
     float height = clamp(direction.y, 0.0, 1.0);
-    fragColor = vec4(mix(uSkyHorizon, uSkyTop, smoothstep(0.0, 0.55, height)), 1.0);
+    fragColor = vec4(mix(uSkyHorizon, uSkyTop, smoothstep(0.0, 0.3, height)), 1.0);
 }
 )";
 
