@@ -9,6 +9,7 @@
 #include "game/flow/RegisterLevel.h"
 #include "game/flow/SampleLevel.h"
 #include "game/flow/UIManager.h"
+#include "game/looks/RegisterLooks.h"
 #include "game/numbers/RegisterNumbers.h"
 #include "game/phases/RegisterPhases.h"
 #include "game/player/RegisterPlayer.h"
@@ -45,6 +46,7 @@ void RegisterAllComponents() {
     RegisterSphericalArrangementComponents();
     RegisterPhaseComponents();
     RegisterLevelComponents();
+    RegisterLooksComponents();
     registry.Register<Main>("Main");
     registry.Register<LevelManager>("LevelManager");
     registry.Register<SampleLevel>("SampleLevel");

@@ -82,6 +82,7 @@ void EnemyController::AddDamage(std::int32_t point) {
     if (remaining < 1) {
         Log::Info(platform::Format("[EnemyController.AddDamage] dead - point: {0}", point));
         ChangeState(EnemyState::Dead);
+        OnDamaged.Raise(true);
         return;
     }
     Log::Info(platform::Format("[EnemyController.AddDamage] current point: {0}, new point: {1}",
@@ -90,6 +91,7 @@ void EnemyController::AddDamage(std::int32_t point) {
     if (NumberSetter* block = _numberSetter.Get()) {
         block->SetNumber(_currentHitPoint);
     }
+    OnDamaged.Raise(false);
 }
 
 void EnemyController::Dead() {

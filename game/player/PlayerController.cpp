@@ -283,6 +283,7 @@ void PlayerController::OnBulletHitEnemy(NumberBullet* bullet,
 void PlayerController::ExitAttackingPhase() {
     for (auto it = _numberBullets.rbegin(); it != _numberBullets.rend(); ++it) {
         if (NumberBullet* bullet = it->Get()) {
+            bullet->LeavePuff();
             GetScene().Destroy(&bullet->GetGameObject());
         }
     }

@@ -18,6 +18,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/render/RenderEnvironment.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Screen.h"
@@ -46,6 +47,7 @@ void ResetAll(bool assets) {
     AssetLimits::Reset();
     RenderPipelineAsset::ClearCache();
     RenderPipeline::SetActive(nullptr);
+    RenderEnvironment::Reset();
     RenderTexture::SetActive(nullptr);
     KeyValueStore::SetCurrent(nullptr);
     Screen::Reset();

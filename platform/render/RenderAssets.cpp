@@ -7,6 +7,7 @@
 #include "platform/assets/MathCodecs.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/render/PatternTextures.h"
 
 namespace platform {
 
@@ -196,6 +197,12 @@ MaterialRef RenderAssets::MaterialFromJson(const nlohmann::json& node, const std
         }
         if (value.is_number()) {
             material->SetFloat(key, value.get<float>());
+        } else if (value.is_string() && EndsWith(key, "Map")) {
+            if (auto texture = PatternTexture(value.get<std::string>())) {
+                material->SetTexture(key, std::move(texture));
+            } else {
+                c.Error(key, "no texture pattern '" + value.get<std::string>() + "' (Planks)");
+            }
         } else if (value.is_string() || EndsWith(key, "Color")) {
             Color color;
             if (FieldCodec<Color>::Read(value, color, c, key)) {

@@ -8,6 +8,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/RenderEnvironment.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture.h"
 
@@ -61,6 +62,8 @@ struct ViewData {
     Color clearColor = Color::Black;
     Color ambient{0.4f, 0.4f, 0.45f, 1.0f};
     LightData light;
+    // Sky and fog; only views that clear to a solid colour draw the sky.
+    RenderEnvironment environment;
     // World-space box around everything drawn, for fitting the shadow map.
     Vector3 sceneMin{0.0f};
     Vector3 sceneMax{0.0f};

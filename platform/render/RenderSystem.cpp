@@ -224,6 +224,7 @@ ViewData RenderSystem::BuildView(const Camera& camera,
     view.clearFlags = camera.ClearFlags();
     view.clearColor = camera.BackgroundColor();
     view.ambient = ambient_;
+    view.environment = RenderEnvironment::Current();
     if (const Light* light = MainLight()) {
         view.light.enabled = true;
         view.light.direction = Vec3::Normalized(light->Direction());

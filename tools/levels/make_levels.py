@@ -12,6 +12,9 @@ import random
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_looks import LEVEL_LOOKS  # noqa: E402
+
 ASSETS = os.path.join(ROOT, "assets")
 
 
@@ -117,6 +120,8 @@ def level_template(name, enemy_hp, enemy_distance, obstacles):
                  {"type": "NumberSetter", "_currentNumber": int(enemy_hp)}]}}},
             {"name": "Obstacles", "children": obstacles},
             kerb(field),
+            # The level's own ground, sky and props (tools/levels/make_looks.py).
+            {"name": "Look", "template": LEVEL_LOOKS[name]},
         ],
     }
 

@@ -189,6 +189,30 @@ TEST_F(UIManagerTest, AResultShowsItsPictureAndEndsAfterItsDisplayTime) {
     }
 }
 
+// The cleared badge may wait so the enemy is seen breaking; the result lasts as long as ever.
+TEST_F(UIManagerTest, TheClearedBadgeWaitsItsDelayWithinTheSameDisplayTime) {
+    struct Case {
+        float delay;
+        float shownAfter;  // seconds until the badge is up
+    };
+    for (const Case& c : {Case{0.9f, 0.9f}, Case{5.0f, 2.5f}, Case{-1.0f, 0.0f}}) {
+        scene = std::make_unique<Scene>();
+        Time::Reset();
+        UIManager* ui = Build(true, R"(, "_completedBadgeDelay": )" + std::to_string(c.delay));
+        ASSERT_NE(ui, nullptr);
+        SequenceHandle result = ui->StartSequence(ui->CompletedLevel());
+        const int badgeSteps = static_cast<int>(std::lround(c.shownAfter / kStep));
+        const int endSteps = static_cast<int>(std::lround(2.5f / kStep));
+        for (int step = 0; step <= endSteps; ++step) {
+            EXPECT_EQ(Picture("Cleared").ActiveSelf(), step >= badgeSteps)
+                << "delay " << c.delay << ", step " << step;
+            EXPECT_EQ(result.IsDone(), step >= endSteps)
+                << "delay " << c.delay << ", step " << step;
+            scene->RunFrame(kStep);
+        }
+    }
+}
+
 TEST_F(UIManagerTest, TheCollectingAndAttackingPhasesDriveCountdownAndHint) {
     UIManager* ui = Build();
     ASSERT_NE(ui, nullptr);
@@ -410,6 +434,18 @@ TEST_P(UIManagerPopScreenshotTest, ScreenshotTheResultPicturePopsInOnItsSchedule
     ui->StartSequence(c.cleared ? ui->CompletedLevel() : ui->FailedLevel());
     Utilities::LevelResultUIAnimation* pop =
         c.cleared ? ui->CompletedLevelAnimation() : ui->FailedLevelAnimation();
+    // The cleared badge waits its delay (the enemy breaks meanwhile), then pops the same way.
+    const float delay = c.cleared ? ui->CompletedBadgeDelay() : 0.0f;
+    if (delay > 0.0f) {
+        const int steps = static_cast<int>(std::lround(delay / 0.02f));
+        for (int i = 0; i + 1 < steps; ++i) {
+            scene.RunFrame(0.02f);
+        }
+        EXPECT_FALSE(pop->IsPlayingAnim());
+        const Frame waiting = Shoot(0.0f, name + "-waiting");
+        EXPECT_EQ(waiting.Count(100, 250, 440, 750, White), 0) << "no badge during the delay";
+        scene.RunFrame(0.02f);
+    }
     ASSERT_TRUE(pop->IsPlayingAnim());
     const Rect rest = ScreenRectOf(name + "Level/Picture");
     ASSERT_GT(rest.width, 0.0f);
