@@ -1,9 +1,11 @@
 #include "game/numbers/RegisterNumbers.h"
 
+#include "game/numbers/BlockWobble.h"
 #include "game/numbers/NumberSetter.h"
 #include "platform/assets/ComponentRegistry.h"
 
 void RegisterNumberComponents() {
     auto& registry = platform::ComponentRegistry::Instance();
     registry.Register<NumberSetter>("NumberSetter");
+    registry.Register<BlockWobble>("BlockWobble");
 }

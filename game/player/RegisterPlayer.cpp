@@ -2,6 +2,7 @@
 
 #include "game/player/HoleController.h"
 #include "game/player/HoleFraming.h"
+#include "game/player/OversizeFeedback.h"
 #include "game/player/PlayerController.h"
 #include "platform/assets/ComponentRegistry.h"
 
@@ -9,5 +10,6 @@ void RegisterPlayerComponents() {
     auto& registry = platform::ComponentRegistry::Instance();
     registry.Register<Hole::HoleController>("HoleController");
     registry.Register<Hole::HoleFraming>("HoleFraming");
+    registry.Register<Hole::OversizeFeedback>("OversizeFeedback");
     registry.Register<Game::PlayerController>("PlayerController");
 }

@@ -23,6 +23,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GlUiBackend.h"
 #include "platform/ui/RectTransform.h"
@@ -484,6 +485,14 @@ TEST(UILayoutTest, TheHudStaysOnScreenAndApartFromTallPhonesToTabletsAndLandscap
             // Big enough to read and to hit with a finger on the smallest screen.
             EXPECT_GE(r.height, 0.025f * static_cast<float>(shape.height)) << part;
             rects.push_back(r);
+        }
+        // Every part sits below the top's safe area (the notch of a phone).
+        const float inset =
+            root->GetComponent<Canvas>()->TopInset() * root->GetComponent<Canvas>()->ScaleFactor();
+        ASSERT_GT(inset, 0.0f) << "the shipped UI keeps room for a notch";
+        for (size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_LE(rects[i].y + rects[i].height, static_cast<float>(shape.height) - inset)
+                << parts[i] << " reaches into the safe area";
         }
         // The two hints take turns; everything else is up together.
         for (size_t i = 0; i < parts.size(); ++i) {
