@@ -14,7 +14,7 @@ constexpr float kViewportMargin = 0.16f;
 
 platform::Vector3 PopupStack::PlaceOffset(int place) {
     // Three columns, and rows that step up and away from the camera as they fill.
-    static constexpr float kColumnX[] = {0.0f, 1.15f, -1.15f};
+    static constexpr float kColumnX[] = {0.0f, 1.6f, -1.6f};
     const int column = place % 3;
     const int row = place / 3;
     return {kColumnX[column], 0.45f * static_cast<float>(row), 0.55f * static_cast<float>(row)};
