@@ -81,8 +81,7 @@ void PhaseControllerCollecting::ManualFixedUpdate(Utilities::InputController& in
         }
     }
     const CollectingPhaseSettings& settings = Settings();
-    const float factor = settings.CameraOffsetRateBase() + settings.CameraOffsetRateWithScale() *
-                                                               playerController->CurrentHoleScale();
+    const float factor = settings.CameraOffsetFactorAt(playerController->CurrentHoleScale());
     _cameraOffsetChaser->SetTargetValue(_initialFollowOffset * factor);
     _cameraOffsetChaser->SetDeltaMultiplier(settings.CameraOffsetChaserMultiplier());
     _cameraOffsetChaser->Update();

@@ -17,6 +17,7 @@
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
 #include "toolkit/geometry/TransformUtilities.h"
 
 namespace Game {
@@ -373,7 +374,10 @@ void PlayerController::SweepNumber(std::int32_t number) {
             if (number >= 0) {
                 text.insert(0, 1, '+');
             }
-            popup->StartAnimation(text, PopupStackOffset(*_gettingNumberBubbleTooltipPool, popup));
+            popup->StartAnimation(
+                text, _gettingNumberPopupStack.Place(*_gettingNumberBubbleTooltipPool, popup,
+                                                     _gettingNumberBubbleTooltipRoot.Get(),
+                                                     platform::Camera::Main()));
         }
     }
     const PlayerSettings& settings = Settings();
@@ -428,21 +432,6 @@ void PlayerController::UpdateGrowthView() {
     if (platform::RectTransform* fill = _growthProgressFill.Get()) {
         fill->SetAnchorMax({GrowthProgress(), fill->AnchorMax().y});
     }
-}
-
-platform::Vector3 PlayerController::PopupStackOffset(
-    const Utilities::ObjectPool<Utilities::BubbleTooltip>& pool,
-    const Utilities::BubbleTooltip* picked) {
-    // Popups still rising when another starts: each new one takes the next place of a small
-    // fan round the hole's middle, so several stay readable instead of piling up.
-    static constexpr float kFanX[] = {0.0f, 1.1f, -1.1f, 0.55f, -0.55f};
-    int rising = 0;
-    pool.Batch([&rising, picked](Utilities::BubbleTooltip* t, int) {
-        rising += t != picked && t->IsAnimating();
-    });
-    const int slot = rising % 5;
-    return {kFanX[slot], 0.3f * static_cast<float>(rising / 5),
-            0.35f * static_cast<float>(slot % 2)};
 }
 
 void PlayerController::LevelUp() {

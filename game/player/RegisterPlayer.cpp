@@ -3,6 +3,7 @@
 #include "game/player/HoleController.h"
 #include "game/player/HoleFraming.h"
 #include "game/player/HoleLook.h"
+#include "game/player/OversizeFeedback.h"
 #include "game/player/PlayerController.h"
 #include "platform/assets/ComponentRegistry.h"
 
@@ -11,5 +12,6 @@ void RegisterPlayerComponents() {
     registry.Register<Hole::HoleController>("HoleController");
     registry.Register<Hole::HoleFraming>("HoleFraming");
     registry.Register<Hole::HoleLook>("HoleLook");
+    registry.Register<Hole::OversizeFeedback>("OversizeFeedback");
     registry.Register<Game::PlayerController>("PlayerController");
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 
 namespace platform {
 
@@ -11,9 +12,15 @@ class Screen {
     // Dots per inch as the display reports it; 0 when it reports nothing.
     static float Dpi();
 
+    // The strip at the top that the display keeps for itself (a notch, a status bar), in
+    // pixels, when the platform can tell; canvases then keep their layout below it. A build
+    // that learns it (a browser's safe-area inset) reports it here.
+    static std::optional<float> SafeAreaTop();
+    static void SetSafeAreaTop(float pixels);
+
     static void SetSize(int width, int height);
     static void SetDpi(float dpi);
-    // Back to 540 x 960 and no reported dpi.
+    // Back to 540 x 960, no reported dpi and no reported safe area.
     static void Reset();
 };
 
