@@ -21,7 +21,8 @@ const std::vector<ScreenShape>& HudCheckShapes() {
 }
 
 const std::vector<std::string>& HudParts() {
-    static const std::vector<std::string> parts = {"Score", "Countdown", "Level", "RetryButton"};
+    static const std::vector<std::string> parts = {"Score", "Countdown", "Level", "RetryButton",
+                                                   "SoundButton"};
     return parts;
 }
 

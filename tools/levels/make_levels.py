@@ -82,7 +82,7 @@ class StartView:
 
     # The reference portrait shape and the tall narrow phones, as the level check tests them.
     SHAPES = [(540, 960), (400, 900), (300, 900)]
-    PARTS = ["Score", "Countdown", "Level", "RetryButton"]
+    PARTS = ["Score", "Countdown", "Level", "RetryButton", "SoundButton"]
 
     def __init__(self):
         player = load_asset("Prefabs/Player.json")
