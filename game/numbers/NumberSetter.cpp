@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "game/numbers/DollarUnitConversion.h"
 #include "game/numbers/NumberUtil.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Fields.h"
@@ -29,6 +30,7 @@ void NumberSetter::Describe(platform::Fields<NumberSetter>& f) {
         .Field("_negativeMaterials", &NumberSetter::_negativeMaterials)
         .Field("_specialMaterials", &NumberSetter::_specialMaterials)
         .Field("_showPlus", &NumberSetter::_showPlus)
+        .Field("_showUnitLetters", &NumberSetter::_showUnitLetters)
         .Field("_angleOffset", &NumberSetter::_angleOffset)
         .Field("_billboard", &NumberSetter::_billboard)
         .Field("_outlineType", &NumberSetter::_outlineType)
@@ -131,6 +133,15 @@ void NumberSetter::UpdateNumber(std::int64_t nextNumber, bool isDanger, bool isS
         GetTransform().SetLocalScale(_numberSetterSettings->GetScaleWithNum(_currentNumber));
     }
 
+    if (_showUnitLetters && magnitude >= Utilities::kCompactNumberFrom) {
+        std::array<NumberData::NumberWidth, kMaxGlyphs> widths{};
+        const std::string text = Utilities::CompactNumberText(minus ? -magnitude : magnitude);
+        if (LayOutText(glyphs, text, widths)) {
+            ArrangeRow(widths, static_cast<int>(text.size()), isDanger, isSpecial);
+            return;
+        }
+    }
+
     const int digitCount = NumberUtil::CurrentDigit(magnitude);
     int shownDigits = std::min(digitCount, kMaxDigitGlyphs);
     bool sign = minus || _showPlus;
@@ -167,6 +178,41 @@ void NumberSetter::UpdateNumber(std::int64_t nextNumber, bool isDanger, bool isS
         widths[static_cast<size_t>(placed)] = glyphs.GetSymbolWidth(symbol);
         ++placed;
     }
+    ArrangeRow(widths, placed, isDanger, isSpecial);
+}
+
+bool NumberSetter::LayOutText(const NumberData& glyphs, const std::string& text,
+                              std::span<NumberData::NumberWidth> widths) {
+    const int slots = SlotCount();
+    if (static_cast<int>(text.size()) > slots) {
+        Log::Warning(
+            Format("[NumberSetter.UpdateNumber] {0}: \"{1}\" needs {2} glyph slots but "
+                   "the block has {3}; showing digits",
+                   GetGameObject().Name(), text, text.size(), slots));
+        return false;
+    }
+    std::array<NumberData::Glyph, kMaxGlyphs> found{};
+    for (size_t i = 0; i < text.size(); ++i) {
+        // Slot 0 is the +x end, where the text ends.
+        found[i] = glyphs.FindGlyph(text[text.size() - 1 - i]);
+        if (!found[i].found) {
+            return false;
+        }
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char character = text[text.size() - 1 - i];
+        MeshFilter& filter = *_meshFilters[i];
+        filter.SetSharedMesh(found[i].mesh);
+        filter.GetGameObject().SetActive(true);
+        widths[i] = found[i].width;
+        _currentDisplayDigitsList.push_back(character >= '0' && character <= '9' ? character - '0'
+                                                                                 : -1);
+    }
+    return true;
+}
+
+void NumberSetter::ArrangeRow(std::span<const NumberData::NumberWidth> widths, int placed,
+                              bool isDanger, bool isSpecial) {
     for (size_t i = static_cast<size_t>(placed); i < _meshFilters.size(); ++i) {
         if (_meshFilters[i]) {
             _meshFilters[i]->GetGameObject().SetActive(false);
@@ -270,7 +316,8 @@ void NumberSetter::SetFracture() {
     const NumberData& glyphs = *_numberData;
     for (size_t i = 0; i < _currentDisplayDigitsList.size(); ++i) {
         MeshRenderer* slot = i < _meshRenderers.size() ? _meshRenderers[i].Get() : nullptr;
-        if (slot == nullptr) {
+        // A dot or a letter has no fragments; it simply goes with the digits.
+        if (slot == nullptr || _currentDisplayDigitsList[i] < 0) {
             continue;
         }
         const TemplateRef fracture = glyphs.GetFractureMeshObject(_currentDisplayDigitsList[i]);

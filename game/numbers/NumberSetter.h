@@ -5,6 +5,8 @@
 // block breaks.
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "game/numbers/NumberData.h"
@@ -62,7 +64,8 @@ class NumberSetter : public platform::Component {
 
     platform::BoxCollider* BoxCollider() const { return _boxCollider.Get(); }
 
-    // Read-outs of the last layout.
+    // Read-outs of the last layout. One digit per slot from the +x end; a row shown with unit
+    // letters has -1 for the slots of its dot, letter and sign.
     const std::vector<std::int32_t>& CurrentDisplayDigits() const {
         return _currentDisplayDigitsList;
     }
@@ -86,6 +89,14 @@ class NumberSetter : public platform::Component {
 
   private:
     void ChooseNumberData();
+    // Puts the text's characters on the slots, its last at the +x end; false (nothing changed)
+    // when it needs more slots than the block has or a glyph the set lacks.
+    bool LayOutText(const NumberData& glyphs, const std::string& text,
+                    std::span<NumberData::NumberWidth> widths);
+    // Hides the slots past `placed`, spaces the placed glyphs by their widths and fits the
+    // colours and the collider to the row.
+    void ArrangeRow(std::span<const NumberData::NumberWidth> widths, int placed, bool isDanger,
+                    bool isSpecial);
     void SetColliderSize(bool isDanger);
     void DestroyFragments();
 
@@ -99,6 +110,8 @@ class NumberSetter : public platform::Component {
     std::vector<platform::MaterialRef> _negativeMaterials;
     std::vector<platform::MaterialRef> _specialMaterials;
     bool _showPlus = false;
+    // From 10,000 on the row reads as the score label does ("12.5K"); the number stays whole.
+    bool _showUnitLetters = false;
     platform::Ref<platform::Transform> _angleOffset;
     bool _billboard = false;
     OutlineType _outlineType = OutlineType::None;
