@@ -133,15 +133,6 @@ void NumberSetter::UpdateNumber(std::int64_t nextNumber, bool isDanger, bool isS
         GetTransform().SetLocalScale(_numberSetterSettings->GetScaleWithNum(_currentNumber));
     }
 
-    if (_showUnitLetters && magnitude >= Utilities::kCompactNumberFrom) {
-        std::array<NumberData::NumberWidth, kMaxGlyphs> widths{};
-        const std::string text = Utilities::CompactNumberText(minus ? -magnitude : magnitude);
-        if (LayOutText(glyphs, text, widths)) {
-            ArrangeRow(widths, static_cast<int>(text.size()), isDanger, isSpecial);
-            return;
-        }
-    }
-
     const int digitCount = NumberUtil::CurrentDigit(magnitude);
     int shownDigits = std::min(digitCount, kMaxDigitGlyphs);
     bool sign = minus || _showPlus;
@@ -178,7 +169,23 @@ void NumberSetter::UpdateNumber(std::int64_t nextNumber, bool isDanger, bool isS
         widths[static_cast<size_t>(placed)] = glyphs.GetSymbolWidth(symbol);
         ++placed;
     }
-    ArrangeRow(widths, placed, isDanger, isSpecial);
+    PlaceGlyphs(widths, placed);
+    // The collider keeps the digits' reach however the row reads, so a number plays the same
+    // shown with unit letters.
+    const float digitsWidth = _modelWidth;
+    if (_showUnitLetters && magnitude >= Utilities::kCompactNumberFrom) {
+        std::array<NumberData::NumberWidth, kMaxGlyphs> textWidths{};
+        const std::string text = Utilities::CompactNumberText(minus ? -magnitude : magnitude);
+        if (LayOutText(glyphs, text, textWidths)) {
+            PlaceGlyphs(textWidths, static_cast<int>(text.size()));
+        }
+    }
+
+    SetColor(isDanger, isSpecial);
+    SetColliderSize(isDanger, digitsWidth);
+    if (_autoGenerateFractureEnabled) {
+        SetFracture();
+    }
 }
 
 bool NumberSetter::LayOutText(const NumberData& glyphs, const std::string& text,
@@ -199,6 +206,7 @@ bool NumberSetter::LayOutText(const NumberData& glyphs, const std::string& text,
             return false;
         }
     }
+    _currentDisplayDigitsList.clear();
     for (size_t i = 0; i < text.size(); ++i) {
         const char character = text[text.size() - 1 - i];
         MeshFilter& filter = *_meshFilters[i];
@@ -211,8 +219,7 @@ bool NumberSetter::LayOutText(const NumberData& glyphs, const std::string& text,
     return true;
 }
 
-void NumberSetter::ArrangeRow(std::span<const NumberData::NumberWidth> widths, int placed,
-                              bool isDanger, bool isSpecial) {
+void NumberSetter::PlaceGlyphs(std::span<const NumberData::NumberWidth> widths, int placed) {
     for (size_t i = static_cast<size_t>(placed); i < _meshFilters.size(); ++i) {
         if (_meshFilters[i]) {
             _meshFilters[i]->GetGameObject().SetActive(false);
@@ -235,19 +242,13 @@ void NumberSetter::ArrangeRow(std::span<const NumberData::NumberWidth> widths, i
         _meshFilters[static_cast<size_t>(i)]->GetTransform().SetLocalPosition(
             Vector3(_modelWidth * 0.5f - offsets[static_cast<size_t>(i)], kGlyphY, 0.0f));
     }
-
-    SetColor(isDanger, isSpecial);
-    SetColliderSize(isDanger);
-    if (_autoGenerateFractureEnabled) {
-        SetFracture();
-    }
 }
 
-void NumberSetter::SetColliderSize(bool isDanger) {
+void NumberSetter::SetColliderSize(bool isDanger, float rowWidth) {
     if (!_boxCollider) {
         return;
     }
-    const float width = isDanger ? _modelWidth * kDangerColliderWidth : _modelWidth;
+    const float width = isDanger ? rowWidth * kDangerColliderWidth : rowWidth;
     _boxCollider->SetSize(Vector3(width, kColliderHeight, kColliderDepth));
     _boxCollider->SetCenter(Vector3(0.0f, kColliderHeight * 0.5f, _boxCollider->Center().z));
 }

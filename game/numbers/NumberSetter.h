@@ -93,11 +93,9 @@ class NumberSetter : public platform::Component {
     // when it needs more slots than the block has or a glyph the set lacks.
     bool LayOutText(const NumberData& glyphs, const std::string& text,
                     std::span<NumberData::NumberWidth> widths);
-    // Hides the slots past `placed`, spaces the placed glyphs by their widths and fits the
-    // colours and the collider to the row.
-    void ArrangeRow(std::span<const NumberData::NumberWidth> widths, int placed, bool isDanger,
-                    bool isSpecial);
-    void SetColliderSize(bool isDanger);
+    // Hides the slots past `placed` and spaces the placed glyphs by their widths (ModelWidth).
+    void PlaceGlyphs(std::span<const NumberData::NumberWidth> widths, int placed);
+    void SetColliderSize(bool isDanger, float rowWidth);
     void DestroyFragments();
 
     std::int32_t _currentNumber = 1;
@@ -110,7 +108,8 @@ class NumberSetter : public platform::Component {
     std::vector<platform::MaterialRef> _negativeMaterials;
     std::vector<platform::MaterialRef> _specialMaterials;
     bool _showPlus = false;
-    // From 10,000 on the row reads as the score label does ("12.5K"); the number stays whole.
+    // From 10,000 on the row reads as the score label does ("12.5K"); the number stays whole
+    // and the collider keeps the width of its digits.
     bool _showUnitLetters = false;
     platform::Ref<platform::Transform> _angleOffset;
     bool _billboard = false;

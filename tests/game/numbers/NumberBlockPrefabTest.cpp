@@ -2,6 +2,7 @@
 
 #include "app/ComponentTypes.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -98,8 +99,12 @@ std::string ShownText(const NumberSetter& block, Transform& pivot) {
 }
 
 // The enemy's hit points and the bullets read like the score label from 10,000 on; the number
-// itself stays whole, and the blocks of the field keep every digit.
+// itself stays whole, its collider keeps the reach of its digits (so play is the same), and the
+// blocks of the field keep every digit.
 TEST_F(NumberBlockPrefab, EnemyAndBulletShowUnitLettersFromTenThousand) {
+    GameObject* plainRoot = Templates::Instantiate(scene, "Prefabs/NumberBlock", nullptr);
+    ASSERT_NE(plainRoot, nullptr);
+    NumberSetter* plain = plainRoot->GetComponent<NumberSetter>();
     const struct {
         std::int32_t number;
         std::string enemyText;
@@ -126,7 +131,20 @@ TEST_F(NumberBlockPrefab, EnemyAndBulletShowUnitLettersFromTenThousand) {
             EXPECT_EQ(block->CurrentNumber(), c.number < 0 ? -c.number : c.number);
             EXPECT_EQ(ShownText(*block, pivot), letters ? c.enemyText : std::to_string(c.number))
                 << c.number;
-            EXPECT_FLOAT_EQ(block->BoxCollider()->Size().x, block->ModelWidth()) << c.number;
+            plain->SetNumber(c.number);
+            EXPECT_FLOAT_EQ(block->BoxCollider()->Size().x, plain->ModelWidth()) << c.number;
+            if (!letters || std::abs(c.number) < 10000) {
+                EXPECT_FLOAT_EQ(block->ModelWidth(), plain->ModelWidth()) << c.number;
+            }
+            // The glyphs shown are spaced by their own widths within the row's width.
+            const std::string shown = ShownText(*block, pivot);
+            const NumberData& glyphs = *block->CurrentNumberData();
+            for (size_t i = 0; i < shown.size(); ++i) {
+                const auto width = glyphs.FindGlyph(shown[shown.size() - 1 - i]).width;
+                const float x = pivot.GetChild(static_cast<int>(i))->LocalPosition().x;
+                EXPECT_LE(x + width.upperRight, block->ModelWidth() * 0.5f + 1e-5f) << shown;
+                EXPECT_GE(x - width.upperLeft, -block->ModelWidth() * 0.5f - 1e-5f) << shown;
+            }
         }
     }
 }
