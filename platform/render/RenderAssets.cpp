@@ -6,6 +6,7 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/MathCodecs.h"
 #include "platform/core/Log.h"
+#include "platform/render/ShaderLibrary.h"
 
 namespace platform {
 
@@ -166,8 +167,9 @@ MaterialRef RenderAssets::MaterialFromJson(const nlohmann::json& node, const std
         }
         shader = it->get<std::string>();
     }
-    if (shader != "Lit" && shader != "Unlit") {
-        SetError(error, file + ": unknown shader '" + shader + "' (Lit or Unlit)");
+    if (!ShaderLibrary::IsKnown(shader)) {
+        SetError(error,
+                 file + ": unknown shader '" + shader + "' (" + ShaderLibrary::KnownNames() + ")");
         return nullptr;
     }
     const auto slash = name.find_last_of('/');

@@ -31,6 +31,9 @@ struct DrawBatch {
     bool castShadows = true;
     // Drawn in the blended pass whatever the instance colours say.
     bool blend = false;
+    // For shaders other than Lit and Unlit: the material's properties after the renderer's and
+    // the slot's overrides, set on the program by name. Such batches hold one renderer each.
+    PropertySet properties;
     std::vector<InstanceData> instances;
 };
 
@@ -60,6 +63,8 @@ struct ViewData {
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color clearColor = Color::Black;
     Color ambient{0.4f, 0.4f, 0.45f, 1.0f};
+    // Scene seconds, for shaders that move (the sea's waves).
+    float time = 0.0f;
     LightData light;
     // World-space box around everything drawn, for fitting the shadow map.
     Vector3 sceneMin{0.0f};

@@ -19,6 +19,9 @@ int Screen::Height() {
 float Screen::Dpi() {
     return gDpi;
 }
+float Screen::EffectiveDpi() {
+    return gDpi > 0.0f ? gDpi : kFallbackDpi;
+}
 void Screen::SetSize(int width, int height) {
     gWidth = std::max(width, 1);
     gHeight = std::max(height, 1);

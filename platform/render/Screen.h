@@ -10,6 +10,10 @@ class Screen {
     static int Height();
     // Dots per inch as the display reports it; 0 when it reports nothing.
     static float Dpi();
+    // The reported density, or kFallbackDpi when the display reports none (headless, the
+    // offscreen driver, some browsers): what density arithmetic should divide by.
+    static float EffectiveDpi();
+    static constexpr float kFallbackDpi = 160.0f;
 
     static void SetSize(int width, int height);
     static void SetDpi(float dpi);
