@@ -27,6 +27,7 @@
 #include "platform/input/ScriptedInputSource.h"
 #include "platform/render/Screen.h"
 #include "platform/storage/KeyValueStore.h"
+#include "services/rendering/ResolutionPlatform.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -138,6 +139,11 @@ int RunGame(const Options& options) {
         window.IsOpen() && options.screenshot.empty() ? AudioOutput::Device : AudioOutput::Silent;
     AudioSystem::SetDefaultOptions(audio);
 
+    // The resolution optimizer tunes what a window shows; headless it stays idle and silent.
+    if (window.IsOpen()) {
+        Utilities::ResolutionPlatform::SetCurrent(
+            std::make_shared<Utilities::PlatformResolutionPlatform>());
+    }
     int code = 0;
     std::shared_ptr<ScriptedInputSource> botInput;
     {
@@ -184,6 +190,7 @@ int RunGame(const Options& options) {
         }
     }
     Input::SetSource(nullptr);
+    Utilities::ResolutionPlatform::SetCurrent(nullptr);
     if (KeyValueStore* current = KeyValueStore::Current()) {
         current->Save();
     }
