@@ -50,6 +50,9 @@ MeshRef BuiltIn(std::string_view name) {
         mesh = Mesh::CreateCube();
     } else if (name == "Plane") {
         mesh = Mesh::CreatePlane();
+    } else if (name == "Grid") {
+        // The plane in 128 x 128 cells, for surfaces that bend in the vertex stage (the sea).
+        mesh = Mesh::CreatePlane(10.0f, 128);
     } else if (name == "Cylinder") {
         mesh = Mesh::CreateCylinder();
     } else if (name == "Quad") {
@@ -334,8 +337,8 @@ bool FieldCodec<MeshRef>::Read(const nlohmann::json& v, MeshRef& out, ReadContex
     }
     if (!v.is_string()) {
         c.Error(f,
-                "expected a mesh name (\"Cube\", \"Plane\", \"Cylinder\", \"Quad\") or a mesh "
-                "asset path");
+                "expected a mesh name (\"Cube\", \"Plane\", \"Grid\", \"Cylinder\", \"Quad\") or a "
+                "mesh asset path");
         return false;
     }
     std::string error;

@@ -29,6 +29,10 @@ class PolygonSeaController : public platform::Component {
     // For data: "#RRGGBB" or "#RRGGBBAA".
     void SetBaseColorText(const std::string& color);
 
+    void SetSeaRenderer(platform::MeshRenderer* renderer) { _seaRenderer = renderer; }
+    void SetOffsetTarget(platform::Transform* target) { _offsetTarget = target; }
+    void SetTransitionDuration(float seconds) { _transitionDuration = seconds; }
+
     float TransitionRate() const { return _transitionRate; }
     float TransitionDuration() const { return _transitionDuration; }
     const platform::Color& BeforeBaseColor() const { return _beforeBaseColor; }
