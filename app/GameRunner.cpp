@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/ComponentTypes.h"
+#include "app/DebugOverlay.h"
 #include "app/GameScene.h"
 #include "app/LevelTally.h"
 #include "game/flow/SaveData.h"
@@ -27,6 +28,7 @@
 #include "platform/input/ScriptedInputSource.h"
 #include "platform/render/Screen.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/ui/UiRenderSystem.h"
 #include "services/rendering/ResolutionPlatform.h"
 
 namespace fs = std::filesystem;
@@ -160,6 +162,11 @@ int RunGame(const Options& options) {
         // Without a window nobody sees a frame, so none is drawn; the null backends would only
         // count what a GPU would do.
         scene.SetRenderStageEnabled(window.IsOpen());
+        if (window.IsOpen()) {
+            // After the UI's system, so that it draws over the UI.
+            UiRenderSystem::Ensure(scene);
+            scene.AddSystem<DebugOverlay>(scene, options.overlay);
+        }
         const RunLimits limits{options.ticks, options.seconds};
         LevelTally tally(scene, options.levels);
         const auto afterFrame = [&tally] { tally.AfterFrame(); };

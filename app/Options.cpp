@@ -57,6 +57,7 @@ std::string UsageText() {
            "  --screenshot FILE     write one frame to FILE as a PNG, then exit\n"
            "  --frames N            the frame --screenshot writes (default 60: one second of\n"
            "                        game time, at 1/60 s a frame)\n"
+           "  --overlay             show the debug overlay from the start (F1 toggles it)\n"
            "  --help                this text\n";
 }
 
@@ -78,6 +79,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.help = true;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--overlay") {
+            options.overlay = true;
         } else if (arg == "--ticks") {
             long long n = 0;
             if (!value(v)) {
