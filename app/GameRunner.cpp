@@ -15,6 +15,7 @@
 
 #include "app/BuildIdentity.h"
 #include "app/ComponentTypes.h"
+#include "app/DebugOverlay.h"
 #include "app/GameScene.h"
 #include "app/LevelTally.h"
 #include "app/RunRecording.h"
@@ -35,6 +36,8 @@
 #include "platform/input/ScriptedInputSource.h"
 #include "platform/render/Screen.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/ui/UiRenderSystem.h"
+#include "services/rendering/ResolutionPlatform.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -198,6 +201,11 @@ int RunGame(const Options& given) {
                         : source;
     };
 
+    // The resolution optimizer tunes what a window shows; headless it stays idle and silent.
+    if (window.IsOpen()) {
+        Utilities::ResolutionPlatform::SetCurrent(
+            std::make_shared<Utilities::PlatformResolutionPlatform>());
+    }
     int code = 0;
     std::shared_ptr<ScriptedInputSource> botInput;
     std::shared_ptr<ReplayInputSource> replayInput;
@@ -222,6 +230,11 @@ int RunGame(const Options& given) {
         // Without a window nobody sees a frame, so none is drawn; the null backends would only
         // count what a GPU would do.
         scene.SetRenderStageEnabled(window.IsOpen());
+        if (window.IsOpen()) {
+            // After the UI's system, so that it draws over the UI.
+            UiRenderSystem::Ensure(scene);
+            scene.AddSystem<DebugOverlay>(scene, options.overlay);
+        }
         const RunLimits limits{options.ticks, options.seconds};
         LevelTally tally(scene, options.levels);
         const auto afterFrame = [&tally] { tally.AfterFrame(); };
@@ -274,6 +287,7 @@ int RunGame(const Options& given) {
         code = code != 0 ? code : 74;
     }
     Input::SetSource(nullptr);
+    Utilities::ResolutionPlatform::SetCurrent(nullptr);
     if (KeyValueStore* current = KeyValueStore::Current()) {
         current->Save();
     }

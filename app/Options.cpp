@@ -60,6 +60,7 @@ std::string UsageText() {
            "  --record FILE         write the run's input to FILE, so it can be replayed\n"
            "  --replay FILE         play a recording back headless, with the recorded seed,\n"
            "                        limits and saved record (needs --data-dir)\n"
+           "  --overlay             show the debug overlay from the start (F1 toggles it)\n"
            "  --help                this text\n";
 }
 
@@ -88,6 +89,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.help = true;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--overlay") {
+            options.overlay = true;
         } else if (arg == "--ticks") {
             recordingDecides("--ticks");
             long long n = 0;

@@ -28,6 +28,8 @@ struct Options {
     // The scene under assets/Scenes to play: the game's Main, or the motion Sandbox.
     std::string scene = "Main";
     std::string screenshot;  // empty: none
+    // The debug overlay shows from the start (F1 toggles it in a window either way).
+    bool overlay = false;
     // The frame the screenshot shows; one second of game time in by default, when the opening
     // animations have had time to run.
     int frames = kDefaultScreenshotFrame;

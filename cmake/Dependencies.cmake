@@ -7,6 +7,8 @@ find_package(SDL2 CONFIG REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+# Dear ImGui draws the debug overlay; without it the game builds with no overlay.
+pkg_check_modules(IMGUI IMPORTED_TARGET imgui)
 find_package(Freetype REQUIRED)
 find_package(Bullet REQUIRED)
 find_package(box2d REQUIRED)

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential g++ cmake ninja-build pkg-config git clang-format
-  libsdl2-dev libepoxy-dev libgl1-mesa-dri libglu1-mesa-dev libstb-dev
+  libsdl2-dev libepoxy-dev libgl1-mesa-dri libglu1-mesa-dev libstb-dev libimgui-dev
   libbullet-dev libbox2d-dev libglm-dev
   libfreetype-dev fonts-comfortaa fonts-quicksand fonts-dejavu-core
   libopenal-dev libsndfile1-dev libvorbis-dev sox
