@@ -7,6 +7,7 @@
 #include "platform/app/Application.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/attribution/AttributionSdk.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSystem.h"
@@ -51,6 +52,7 @@ void ProcessState::Reset() {
     AudioClips::Reset();
     AudioListener::Reset();
     AudioSystem::SetDefaultOptions({});
+    IAttributionSdk::Reset();
     for (const auto& reset : AddedResets()) {
         reset();
     }
