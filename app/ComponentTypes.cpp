@@ -19,6 +19,7 @@
 #include "platform/physics/RegisterPhysics.h"
 #include "platform/render/RegisterRender.h"
 #include "platform/ui/RegisterUi.h"
+#include "services/analytics/RegisterAnalytics.h"
 #include "services/audio/RegisterAudio.h"
 #include "toolkit/core/RegisterToolkitCore.h"
 #include "toolkit/effects/RegisterBubbles.h"
@@ -52,4 +53,5 @@ void RegisterAllComponents() {
     registry.Register<SandboxDriver>("SandboxDriver");
     registry.Register<Game::GameEvents>("GameEvents");
     RegisterAudioServiceComponents();
+    RegisterAnalyticsServiceComponents();
 }

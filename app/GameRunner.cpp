@@ -1,5 +1,7 @@
 #include "app/GameRunner.h"
 
+#include "app/AttributionSetup.h"
+
 #include <SDL.h>
 #include <unistd.h>
 
@@ -109,12 +111,14 @@ int RunGame(const Options& options) {
         record.Save();
     }
     RegisterAllComponents();
+    SetUpAttribution(dataDir, options.attributionEndpoint);
 
     // Opened before the scene loads, so that what lays itself out against the screen in Awake
     // sees the real size; it outlives the scene.
     Window window;
     if (!options.headless && !OpenWindow(window, options, error)) {
         if (!options.screenshot.empty()) {
+            ShutDownAttribution();
             KeyValueStore::SetCurrent(nullptr);
             return FailLine("no window could be opened (" + error + "), so no screenshot", 69);
         }
@@ -148,6 +152,7 @@ int RunGame(const Options& options) {
             Input::SetSource(botInput);
         }
         if (!LoadGameScene(scene, options.bot, botInput, &error, options.scene)) {
+            ShutDownAttribution();
             KeyValueStore::SetCurrent(nullptr);
             return FailLine(error, 66);
         }
@@ -184,6 +189,7 @@ int RunGame(const Options& options) {
         }
     }
     Input::SetSource(nullptr);
+    ShutDownAttribution();
     if (KeyValueStore* current = KeyValueStore::Current()) {
         current->Save();
     }
