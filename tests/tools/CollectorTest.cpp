@@ -13,6 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/attribution/AttributionClient.h"
+#include "platform/core/Log.h"
+#include "platform/net/CurlTransport.h"
 #include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
 
@@ -141,11 +144,13 @@ TEST_F(CollectorTest, TheReportCountsTheFunnelPerLevelWithMedianTimesAndRevenue)
 // The collector and the game as processes, talking over loopback.
 class CollectorProcessTest : public ::testing::Test {
   protected:
-    void StartCollector() {
+    void StartCollector(const std::string& fixedPort = "0") {
         portFile = dir.Path() / "port";
         std::filesystem::remove(portFile);
+        port.clear();
         const std::string command = std::string(SINKHOLE_BIN_DIR) +
-                                    "/sinkhole_collector serve --port 0 --app-token sinkholedev1 "
+                                    "/sinkhole_collector serve --port " + fixedPort +
+                                    " --app-token sinkholedev1 "
                                     "--db " +
                                     (dir.Path() / "collector.sqlite3").string() + " --port-file " +
                                     portFile.string() + " > /dev/null 2>&1 & echo $!";
@@ -197,6 +202,51 @@ TEST_F(CollectorProcessTest, ABotRunOfThreeLevelsShowsOneInstallOneSessionAndIts
          {"    1        1      1", "    2        1      1", "    3        1      1"}) {
         EXPECT_NE(report.find(row), std::string::npos) << row << "\n" << report;
     }
+}
+
+TEST_F(CollectorProcessTest, EventsTrackedWhileTheCollectorIsDownArriveOnceWhenItComesUp) {
+    StartCollector();  // to find a free port, then down again
+    const std::string freePort = port;
+    StopCollector();
+    platform::AttributionClientOptions options;
+    options.outboxPath = (dir.Path() / "outbox.sqlite3").string();
+    options.endpoint = "http://127.0.0.1:" + freePort + "/v1/batch";
+    options.batchSize = 7;
+    options.firstRetrySeconds = 0.02;
+    options.longestRetrySeconds = 0.1;
+    std::string error;
+    auto client = platform::AttributionClient::Create(
+        options, std::make_unique<platform::CurlTransport>(), &error);
+    ASSERT_NE(client, nullptr) << error;
+    platform::LogCapture quiet;
+    client->Start(
+        platform::AttributionConfig("sinkholedev1", platform::AttributionEnvironment::Production));
+    const auto pump = [&](double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end && (client->Waiting() > 0 || seconds < 1)) {
+            client->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    for (int i = 0; i < 20; ++i) {
+        platform::AttributionEvent event("analytics");
+        event.AddCallbackParameter("event_name", "down" + std::to_string(i));
+        client->TrackEvent(event);
+    }
+    pump(0.3);
+    EXPECT_GT(client->ConsecutiveFailures(), 0);
+    EXPECT_EQ(client->Waiting(), 21u);
+
+    StartCollector(freePort);
+    for (int i = 0; i < 20; ++i) {
+        platform::AttributionEvent event("analytics");
+        event.AddCallbackParameter("event_name", "up" + std::to_string(i));
+        client->TrackEvent(event);
+    }
+    pump(10.0);
+    EXPECT_EQ(client->Waiting(), 0u);
+    StopCollector();
+    EXPECT_NE(Report().find("events: 41\n"), std::string::npos) << Report();
 }
 
 }  // namespace
