@@ -42,6 +42,7 @@ void ShutDownAttribution() {
         const auto end = std::chrono::steady_clock::now() + kFlushBudget;
         while (client->Waiting() > 0 && client->ConsecutiveFailures() == 0 &&
                std::chrono::steady_clock::now() < end) {
+            client->SendSoon();
             client->Update();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

@@ -135,6 +135,7 @@ void AttributionClient::Enqueue(const std::string& kind, nlohmann::json package)
     package["seq"] = sequence_++;
     package["created_at"] = EpochMilliseconds();
     package["environment"] = AttributionEnvironmentName(config_->environment);
+    mayHaveWaiting_ = true;
     if (!outbox_->Add(id, package.dump())) {
         Log::Error("[AttributionClient] a {0} could not be stored and is lost", kind);
     }
@@ -201,8 +202,13 @@ void AttributionClient::Update() {
 }
 
 void AttributionClient::SendBatch(double now) {
+    // Known empty: no query on the frames with nothing to send.
+    if (!mayHaveWaiting_) {
+        return;
+    }
     std::vector<Outbox::Entry> entries = outbox_->Oldest(options_.batchSize);
     if (entries.empty()) {
+        mayHaveWaiting_ = false;
         return;
     }
     nlohmann::json batch = nlohmann::json::object();
@@ -260,7 +266,9 @@ void AttributionClient::Finish(const HttpResponse& response, double now) {
     outbox_->Remove(acknowledged);
     inFlightIds_.clear();
     failures_ = 0;
-    nextAttempt_ = now;
+    // A full batch means more is waiting: no pause then.
+    nextAttempt_ =
+        acknowledged.size() >= options_.batchSize ? now : now + options_.sendIntervalSeconds;
     if (answer.is_object() && answer.contains("attribution") && answer["attribution"].is_object()) {
         const std::string text = answer["attribution"].dump();
         if (text != lastAttribution_) {
@@ -268,6 +276,12 @@ void AttributionClient::Finish(const HttpResponse& response, double now) {
             outbox_->SetMeta(kAttributionKey, text);
             pendingAttribution_ = RecordFrom(answer["attribution"]);
         }
+    }
+}
+
+void AttributionClient::SendSoon() {
+    if (failures_ == 0) {
+        nextAttempt_ = 0.0;
     }
 }
 

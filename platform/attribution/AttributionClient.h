@@ -26,6 +26,9 @@ struct AttributionClientOptions {
     std::string endpoint;
     std::size_t outboxCapacity = 10000;
     std::size_t batchSize = 100;
+    // After an acknowledged batch, the next waits this long, so that events a few seconds apart
+    // travel together: one request and one outbox commit instead of one each.
+    double sendIntervalSeconds = 5.0;
     double firstRetrySeconds = 1.0;
     double longestRetrySeconds = 300.0;
     long requestTimeoutMs = 10000;
@@ -49,6 +52,9 @@ class AttributionClient : public IAttributionSdk {
     std::size_t Waiting() { return outbox_->Count(); }
     std::int64_t Dropped() { return outbox_->Dropped(); }
     int ConsecutiveFailures() const { return failures_; }
+    // Lets the next Update send without waiting out the interval (the exit's last chance);
+    // a backoff after failures still holds.
+    void SendSoon();
     // When the next batch may go, on the options' clock.
     double NextAttemptAt() const { return nextAttempt_; }
 
@@ -76,6 +82,8 @@ class AttributionClient : public IAttributionSdk {
     std::uint64_t inFlight_ = 0;
     std::vector<std::string> inFlightIds_;
     int failures_ = 0;
+    // False once the outbox was found empty, until the next event.
+    bool mayHaveWaiting_ = true;
     double nextAttempt_ = 0.0;
     std::string lastAttribution_;
     std::optional<AttributionRecord> pendingAttribution_;

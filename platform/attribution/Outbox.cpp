@@ -14,9 +14,12 @@ namespace fs = std::filesystem;
 
 constexpr int kBusyTimeoutMs = 2000;
 
+// WAL with NORMAL sync: a commit is in the log before the call returns, so a killed process
+// loses nothing; only a power cut may lose the last commits. A commit then costs no fsync on the
+// game's thread (a full sync cost about 4 ms here, a frame's hitch).
 const char* kSchema =
     "PRAGMA journal_mode=WAL;"
-    "PRAGMA synchronous=FULL;"
+    "PRAGMA synchronous=NORMAL;"
     "CREATE TABLE IF NOT EXISTS outbox("
     " seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, body TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);";

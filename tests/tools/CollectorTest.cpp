@@ -212,6 +212,7 @@ TEST_F(CollectorProcessTest, EventsTrackedWhileTheCollectorIsDownArriveOnceWhenI
     options.outboxPath = (dir.Path() / "outbox.sqlite3").string();
     options.endpoint = "http://127.0.0.1:" + freePort + "/v1/batch";
     options.batchSize = 7;
+    options.sendIntervalSeconds = 0.01;
     options.firstRetrySeconds = 0.02;
     options.longestRetrySeconds = 0.1;
     std::string error;

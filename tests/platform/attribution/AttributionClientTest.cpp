@@ -52,6 +52,7 @@ class AttributionClientTest : public ::testing::Test {
         options.endpoint = endpoint;
         options.outboxCapacity = capacity;
         options.batchSize = 10;
+        options.sendIntervalSeconds = interval;
         options.clock = [this] { return now; };
         auto made = std::make_unique<ScriptedTransport>();
         transport = made.get();
@@ -79,6 +80,7 @@ class AttributionClientTest : public ::testing::Test {
     testsupport::TempDir dir;
     ScriptedTransport* transport = nullptr;
     double now = 100.0;
+    double interval = 0.0;
 };
 
 TEST_F(AttributionClientTest, EventsWaitInTheOutboxUntilAnEndpointIsSet) {
@@ -120,6 +122,25 @@ TEST_F(AttributionClientTest, ABatchCarriesTheTokensAndOnlyAcknowledgedEventsLea
     EXPECT_EQ(client->Waiting(), 1u);
     ASSERT_EQ(transport->posts.size(), 2u);
     EXPECT_EQ(Ids(transport->LastBatch()), std::vector<std::string>{ids[1]});
+}
+
+TEST_F(AttributionClientTest, EventsAFewSecondsApartTravelInOneBatch) {
+    interval = 5.0;
+    auto client = Make();
+    client->Start(Config());
+    client->Update();
+    transport->Answer(200, "{}");
+    client->Update();
+    ASSERT_EQ(transport->posts.size(), 1u);
+    client->TrackEvent(Event("a"));
+    now += 2.0;
+    client->TrackEvent(Event("b"));
+    client->Update();
+    EXPECT_EQ(transport->posts.size(), 1u);
+    now += 3.0;
+    client->Update();
+    ASSERT_EQ(transport->posts.size(), 2u);
+    EXPECT_EQ(transport->LastBatch()["events"].size(), 2u);
 }
 
 TEST_F(AttributionClientTest, FailuresBackOffExponentiallyWithJitterAndASuccessResets) {
