@@ -4,6 +4,7 @@
 #include "services/analytics/AdKeysPrototype.h"
 #include "services/analytics/AttributionWrapper.h"
 #include "services/analytics/CpiTestKit.h"
+#include "services/analytics/HiddenCommand.h"
 #include "services/analytics/LevelComplete.h"
 #include "services/analytics/ScalabilityAdWrapper.h"
 #include "services/analytics/SdkAnalyticsBackend.h"
@@ -16,6 +17,8 @@ void RegisterAnalyticsServiceComponents() {
     registry.Register<Plovex::HyperCasual::LevelComplete>("LevelComplete");
     registry.Register<Plovex::HyperCasual::SdkAnalyticsBackend>("SdkAnalyticsBackend");
     registry.Register<Plovex::ScalabilityAdWrapper>("ScalabilityAdWrapper");
+    registry.Register<Plovex::HiddenCommand>("HiddenCommand");
+    registry.Register<Plovex::FullScreenInputHandler>("FullScreenInputHandler");
     registry.Register<Plovex::ScalabilityAdWrapperLauncher>("ScalabilityAdWrapperLauncher");
     Plovex::AdKeys::RegisterDerived("AdKeysPrototype",
                                     [] { return std::make_unique<AdKeysPrototype>(); });
