@@ -144,13 +144,14 @@ TEST_F(CollectorTest, TheReportCountsTheFunnelPerLevelWithMedianTimesAndRevenue)
 // The collector and the game as processes, talking over loopback.
 class CollectorProcessTest : public ::testing::Test {
   protected:
-    void StartCollector(const std::string& fixedPort = "0") {
+    void StartCollector(const std::string& fixedPort = "0", const std::string& extra = "") {
         portFile = dir.Path() / "port";
         std::filesystem::remove(portFile);
         port.clear();
         const std::string command = std::string(SINKHOLE_BIN_DIR) +
                                     "/sinkhole_collector serve --port " + fixedPort +
-                                    " --app-token sinkholedev1 "
+                                    " --app-token sinkholedev1 " + extra +
+                                    " "
                                     "--db " +
                                     (dir.Path() / "collector.sqlite3").string() + " --port-file " +
                                     portFile.string() + " > /dev/null 2>&1 & echo $!";
@@ -204,6 +205,32 @@ TEST_F(CollectorProcessTest, ABotRunOfThreeLevelsShowsOneInstallOneSessionAndIts
     }
 }
 
+TEST_F(CollectorProcessTest, OverHttpBadBodiesGetA4xxWithAReasonAndTheServerKeepsServing) {
+    StartCollector("0", "--max-body 2000");
+    const auto post = [&](const std::string& body) {
+        const std::filesystem::path file = dir.Path() / "body.json";
+        std::ofstream(file) << body;
+        return testsupport::RunCommand(
+                   "curl -s -w ' %{http_code}' -H 'Content-Type: "
+                   "application/json' --data-binary @" +
+                   file.string() + " " + Endpoint())
+            .output;
+    };
+    const std::string tooLarge = post(std::string(5000, ' ') + "{}");
+    EXPECT_NE(tooLarge.find("too large"), std::string::npos) << tooLarge;
+    EXPECT_NE(tooLarge.find(" 413"), std::string::npos) << tooLarge;
+    const std::string malformed = post("{\"app_token\"");
+    EXPECT_NE(malformed.find("not valid JSON\"} 400"), std::string::npos) << malformed;
+    json batch =
+        Batch("d", json::array({json{{"id", "s1"}, {"kind", "session"}, {"install", true}}}));
+    batch["app_token"] = "sinkholedev1";
+    const std::string good = post(batch.dump());
+    EXPECT_NE(good.find("\"accepted\":[\"s1\"]"), std::string::npos) << good;
+    EXPECT_NE(good.find(" 200"), std::string::npos) << good;
+    StopCollector();
+    EXPECT_NE(Report().find("events: 1\n"), std::string::npos);
+}
+
 TEST_F(CollectorProcessTest, EventsTrackedWhileTheCollectorIsDownArriveOnceWhenItComesUp) {
     StartCollector();  // to find a free port, then down again
     const std::string freePort = port;
@@ -246,6 +273,7 @@ TEST_F(CollectorProcessTest, EventsTrackedWhileTheCollectorIsDownArriveOnceWhenI
     }
     pump(10.0);
     EXPECT_EQ(client->Waiting(), 0u);
+    client.reset();  // closes the kept-alive connection, which the server would wait out
     StopCollector();
     EXPECT_NE(Report().find("events: 41\n"), std::string::npos) << Report();
 }
