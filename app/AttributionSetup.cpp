@@ -38,7 +38,8 @@ void SetUpAttribution(const std::string& dataDirectory, const std::string& endpo
 }
 
 void ShutDownAttribution() {
-    if (client != nullptr) {
+    // Without an endpoint nothing can leave: the exit does not wait.
+    if (client != nullptr && client->HasEndpoint()) {
         const auto end = std::chrono::steady_clock::now() + kFlushBudget;
         while (client->Waiting() > 0 && client->ConsecutiveFailures() == 0 &&
                std::chrono::steady_clock::now() < end) {

@@ -52,6 +52,7 @@ class AttributionClient : public IAttributionSdk {
     std::size_t Waiting() { return outbox_->Count(); }
     std::int64_t Dropped() { return outbox_->Dropped(); }
     int ConsecutiveFailures() const { return failures_; }
+    bool HasEndpoint() const { return !options_.endpoint.empty(); }
     // Lets the next Update send without waiting out the interval (the exit's last chance);
     // a backoff after failures still holds.
     void SendSoon();

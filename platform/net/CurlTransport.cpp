@@ -36,10 +36,9 @@ struct CurlTransport::Transfer {
     char error[CURL_ERROR_SIZE] = {};
 };
 
-CurlTransport::CurlTransport() {
-    InitialiseCurlOnce();
-    multi_ = curl_multi_init();
-}
+// libcurl (and the TLS library under it) is set up at the first request, so a run that never
+// sends does not pay for it.
+CurlTransport::CurlTransport() = default;
 
 CurlTransport::~CurlTransport() {
     for (auto& [easy, transfer] : transfers_) {
@@ -55,6 +54,10 @@ CurlTransport::~CurlTransport() {
 
 std::uint64_t CurlTransport::Post(const HttpRequest& request) {
     const std::uint64_t id = nextId_++;
+    if (multi_ == nullptr) {
+        InitialiseCurlOnce();
+        multi_ = curl_multi_init();
+    }
     auto transfer = std::make_unique<Transfer>();
     transfer->id = id;
     transfer->body = request.body;
