@@ -20,6 +20,7 @@
 #include "platform/physics/RegisterPhysics.h"
 #include "platform/render/RegisterRender.h"
 #include "platform/ui/RegisterUi.h"
+#include "services/analytics/RegisterAnalytics.h"
 #include "services/audio/RegisterAudio.h"
 #include "services/rendering/RegisterRendering.h"
 #include "toolkit/core/RegisterToolkitCore.h"
@@ -56,4 +57,5 @@ void RegisterAllComponents() {
     registry.Register<Game::GameEvents>("GameEvents");
     RegisterAudioServiceComponents();
     RegisterRenderingServiceComponents();
+    RegisterAnalyticsServiceComponents();
 }

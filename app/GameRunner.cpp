@@ -1,5 +1,7 @@
 #include "app/GameRunner.h"
 
+#include "app/AttributionSetup.h"
+
 #include <SDL.h>
 #include <unistd.h>
 
@@ -153,12 +155,14 @@ int RunGame(const Options& given) {
                                  ? std::vector<std::pair<std::string, std::string>>()
                                  : KeyValueStore::Current()->Entries();
     RegisterAllComponents();
+    SetUpAttribution(dataDir, options.attributionEndpoint);
 
     // Opened before the scene loads, so that what lays itself out against the screen in Awake
     // sees the real size; it outlives the scene.
     Window window;
     if (!options.headless && !OpenWindow(window, options, error)) {
         if (!options.screenshot.empty()) {
+            ShutDownAttribution();
             KeyValueStore::SetCurrent(nullptr);
             return FailLine("no window could be opened (" + error + "), so no screenshot", 69);
         }
@@ -224,6 +228,7 @@ int RunGame(const Options& given) {
         }
         if (!LoadGameScene(scene, replay ? std::nullopt : options.bot, botInput, &error,
                            options.scene)) {
+            ShutDownAttribution();
             KeyValueStore::SetCurrent(nullptr);
             return FailLine(error, 66);
         }
@@ -288,6 +293,7 @@ int RunGame(const Options& given) {
     }
     Input::SetSource(nullptr);
     Utilities::ResolutionPlatform::SetCurrent(nullptr);
+    ShutDownAttribution();
     if (KeyValueStore* current = KeyValueStore::Current()) {
         current->Save();
     }

@@ -44,6 +44,8 @@ std::string UsageText() {
            "  --data-dir DIR        where the saved record lives (default: the user's data\n"
            "                        directory, under sinkhole)\n"
            "  --assets DIR          another asset root\n"
+           "  --attribution-endpoint URL  where analytics batches go instead of the one in\n"
+           "                        Settings/AdKeys (a local collector, for instance)\n"
            "  --log-level LEVEL     info, warning or error\n"
            "  --window WxH          the window's size in screen points (default 540x960)\n"
            "  --bot[=full|weak]     the bot plays, in the window too: full (the default) goes\n"
@@ -130,6 +132,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             }
             if (options.dataDir.empty()) {
                 error = "--data-dir needs a directory";
+                return false;
+            }
+        } else if (arg == "--attribution-endpoint") {
+            if (!value(options.attributionEndpoint)) {
+                return false;
+            }
+            if (options.attributionEndpoint.rfind("http://", 0) != 0 &&
+                options.attributionEndpoint.rfind("https://", 0) != 0) {
+                error = "--attribution-endpoint needs an http:// or https:// address";
                 return false;
             }
         } else if (arg == "--assets") {

@@ -15,6 +15,8 @@ struct Options {
     std::uint64_t seed = 1;
     std::string dataDir;  // empty: the user's data directory
     std::string assets;   // empty: the assets folder of the source tree
+    // Empty: the endpoint of the build's key set (Settings/AdKeys).
+    std::string attributionEndpoint;
     platform::LogLevel logLevel = platform::LogLevel::Info;
     // The window's size in screen points; a phone's portrait shape by default.
     int windowWidth = 540;

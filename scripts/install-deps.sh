@@ -8,7 +8,7 @@ packages=(
   libbullet-dev libbox2d-dev libglm-dev
   libfreetype-dev fonts-comfortaa fonts-quicksand fonts-dejavu-core
   libopenal-dev libsndfile1-dev libvorbis-dev sox
-  libsqlite3-dev nlohmann-json3-dev
+  libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
 )
