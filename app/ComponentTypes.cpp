@@ -9,6 +9,7 @@
 #include "game/flow/RegisterLevel.h"
 #include "game/flow/SampleLevel.h"
 #include "game/flow/UIManager.h"
+#include "game/looks/RegisterLooks.h"
 #include "game/numbers/RegisterNumbers.h"
 #include "game/phases/RegisterPhases.h"
 #include "game/player/RegisterPlayer.h"
@@ -19,7 +20,9 @@
 #include "platform/physics/RegisterPhysics.h"
 #include "platform/render/RegisterRender.h"
 #include "platform/ui/RegisterUi.h"
+#include "services/analytics/RegisterAnalytics.h"
 #include "services/audio/RegisterAudio.h"
+#include "services/rendering/RegisterRendering.h"
 #include "toolkit/core/RegisterToolkitCore.h"
 #include "toolkit/effects/RegisterBubbles.h"
 #include "toolkit/effects/RegisterEffects.h"
@@ -45,6 +48,7 @@ void RegisterAllComponents() {
     RegisterSphericalArrangementComponents();
     RegisterPhaseComponents();
     RegisterLevelComponents();
+    RegisterLooksComponents();
     registry.Register<Main>("Main");
     registry.Register<LevelManager>("LevelManager");
     registry.Register<SampleLevel>("SampleLevel");
@@ -52,4 +56,6 @@ void RegisterAllComponents() {
     registry.Register<SandboxDriver>("SandboxDriver");
     registry.Register<Game::GameEvents>("GameEvents");
     RegisterAudioServiceComponents();
+    RegisterRenderingServiceComponents();
+    RegisterAnalyticsServiceComponents();
 }

@@ -7,12 +7,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
+#include "app/AttributionSetup.h"
+#include "app/BuildIdentity.h"
 #include "app/ComponentTypes.h"
+#include "app/DebugOverlay.h"
 #include "app/GameScene.h"
 #include "app/LevelTally.h"
+#include "app/RunRecording.h"
 #include "game/flow/SaveData.h"
 #include "game/flow/SaveDataModel.h"
 #include "platform/app/Application.h"
@@ -25,9 +32,13 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputRecording.h"
+#include "platform/input/RecordingInputSource.h"
 #include "platform/input/ScriptedInputSource.h"
 #include "platform/render/Screen.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/ui/UiRenderSystem.h"
+#include "services/rendering/ResolutionPlatform.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -92,11 +103,41 @@ GameSession::~GameSession() {
 bool GameSession::Fail(const std::string& message, int code) {
     code_ = FailLine(message, code);
     ended_ = true;
+    Release();
+    KeyValueStore::SetCurrent(nullptr);
     return false;
 }
 
+void GameSession::Release() {
+    windowRun_.reset();
+    headlessRun_.reset();
+    tally_.reset();
+    scene_.reset();
+    Input::SetSource(nullptr);
+    Utilities::ResolutionPlatform::SetCurrent(nullptr);
+    if (attribution_) {
+        attribution_ = false;
+        ShutDownAttribution();
+    }
+}
+
 bool GameSession::Begin() {
-    const Options& options = options_;
+    // A replay runs with what its recording says.
+    Options& options = options_;
+    std::optional<Replay> replay;
+    if (!options.replay.empty()) {
+        replay.emplace();
+        std::string replayError;
+        if (!LoadReplay(options, *replay, replayError)) {
+            return Fail(replayError, 65);
+        }
+        if (!replay->recording.complete) {
+            std::fprintf(stderr,
+                         "sinkhole: '%s' has no end mark (the recorded run stopped before it "
+                         "ended); playing its %zu frames\n",
+                         options.replay.c_str(), replay->recording.frames.size());
+        }
+    }
     Log::SetMinimumLevel(options.logLevel);
     Random::Seed(options.seed);
     Time::Reset();
@@ -111,9 +152,23 @@ bool GameSession::Begin() {
 
     const std::string dataDir = options.dataDir.empty() ? DefaultDataDirectory() : options.dataDir;
     std::string error;
-    auto store = KeyValueStore::Open(dataDir, &error);
+    std::unique_ptr<KeyValueStore> store;
+    std::vector<LogCapture::Line> openLines;
+    {
+        // A store that cannot be opened is said in the one line below; what an opened store
+        // reported (a damaged file kept aside) is logged as it was.
+        LogCapture quiet;
+        store = KeyValueStore::Open(dataDir, &error);
+        openLines = quiet.Lines();
+    }
     if (!store) {
         return Fail("cannot open the saved record in '" + dataDir + "': " + error, 73);
+    }
+    for (const LogCapture::Line& line : openLines) {
+        Log::Write(line.level, line.text);
+    }
+    if (replay) {
+        RestoreRecord(*store, replay->record);
     }
     KeyValueStore::SetCurrent(std::move(store));
     if (options.startLevel) {
@@ -122,11 +177,15 @@ bool GameSession::Begin() {
         record.SaveDataModel().LevelIndex = *options.startLevel - 1;
         record.Save();
     }
+    const auto startRecord = options.record.empty()
+                                 ? std::vector<std::pair<std::string, std::string>>()
+                                 : KeyValueStore::Current()->Entries();
     RegisterAllComponents();
+    SetUpAttribution(dataDir, options.attributionEndpoint);
+    attribution_ = true;
 
     if (!options.headless && !OpenWindow(window_, options, error)) {
         if (!options.screenshot.empty()) {
-            KeyValueStore::SetCurrent(nullptr);
             return Fail("no window could be opened (" + error + "), so no screenshot", 69);
         }
         std::fprintf(stderr,
@@ -136,7 +195,10 @@ bool GameSession::Begin() {
     }
     // Touches are read against the surface the UI lays itself out on; headless, that is the
     // screen's portrait default.
-    if (window_.IsOpen()) {
+    if (replay) {
+        Screen::SetSize(replay->screen.screenWidth, replay->screen.screenHeight);
+        Input::SetScreenSize(replay->screen.inputWidth, replay->screen.inputHeight);
+    } else if (window_.IsOpen()) {
         Input::SetScreenSize(window_.DrawableWidth(), window_.DrawableHeight());
     } else {
         Input::SetScreenSize(Screen::Width(), Screen::Height());
@@ -149,20 +211,50 @@ bool GameSession::Begin() {
         window_.IsOpen() && options.screenshot.empty() ? AudioOutput::Device : AudioOutput::Silent;
     AudioSystem::SetDefaultOptions(audio);
 
+    if (!options.record.empty()) {
+        recorder_ = std::make_shared<InputRecordingWriter>();
+        const RecordedScreen screen{Input::ScreenWidth(), Input::ScreenHeight(), Screen::Width(),
+                                    Screen::Height()};
+        if (!recorder_->Open(options.record, BuildIdentity(),
+                             DescribeRun(options, startRecord, screen), &error)) {
+            recorder_.reset();
+            return Fail(error, 73);
+        }
+    }
+    const auto recorded = [recorder = recorder_](std::shared_ptr<InputSource> source) {
+        return recorder ? std::make_shared<RecordingInputSource>(std::move(source), recorder)
+                        : source;
+    };
+
+    // The resolution optimizer tunes what a window shows; headless it stays idle and silent.
+    if (window_.IsOpen()) {
+        Utilities::ResolutionPlatform::SetCurrent(
+            std::make_shared<Utilities::PlatformResolutionPlatform>());
+    }
     scene_ = std::make_unique<Scene>();
-    if (options.bot) {
+    if (replay) {
+        // The recorded finger stands in for whoever played, the bot included.
+        replayInput_ = std::make_shared<ReplayInputSource>(std::move(replay->recording.frames));
+        Input::SetSource(replayInput_);
+    } else if (options.bot) {
         // The bot's finger is down before the frame's input is read.
         botInput_ = std::make_shared<ScriptedInputSource>();
-        Input::SetSource(botInput_);
+        Input::SetSource(recorded(botInput_));
+    } else if (recorder_ && !window_.IsOpen()) {
+        Input::SetSource(recorded(nullptr));
     }
-    if (!LoadGameScene(*scene_, options.bot, botInput_, &error, options.scene)) {
-        KeyValueStore::SetCurrent(nullptr);
-        scene_.reset();
+    if (!LoadGameScene(*scene_, replay ? std::nullopt : options.bot, botInput_, &error,
+                       options.scene)) {
         return Fail(error, 66);
     }
     // Without a window nobody sees a frame, so none is drawn; the null backends would only
     // count what a GPU would do.
     scene_->SetRenderStageEnabled(window_.IsOpen());
+    if (window_.IsOpen()) {
+        // After the UI's system, so that it draws over the UI.
+        UiRenderSystem::Ensure(*scene_);
+        scene_->AddSystem<DebugOverlay>(*scene_, options.overlay);
+    }
     const RunLimits limits{options.ticks, options.seconds};
     tally_ = std::make_unique<LevelTally>(*scene_, options.levels);
     const auto afterFrame = [tally = tally_.get()] { tally->AfterFrame(); };
@@ -172,12 +264,15 @@ bool GameSession::Begin() {
         run.screenshotPath = options.screenshot;
         run.screenshotFrame = options.frames;
         run.inputSource = botInput_;
+        if (recorder_) {
+            run.wrapInput = recorded;
+        }
         windowRun_ = std::make_unique<WindowRun>(*scene_, window_, run, afterFrame);
         if (!windowRun_->Begin()) {
             End();
             return false;
         }
-    } else {
+    } else if (!replayInput_) {
         headlessRun_ = std::make_unique<HeadlessRun>(*scene_, limits, afterFrame);
         next_ = std::chrono::steady_clock::now();
     }
@@ -192,13 +287,22 @@ bool GameSession::Step() {
         lastStep_ = windowRun_->Step();
         return lastStep_ != WindowRun::StepResult::Done;
     }
+    if (replayInput_) {
+        // Each recorded frame runs with the time it had, so the replay takes the same course.
+        if (Application::IsQuitRequested() || !replayInput_->HasNextFrame()) {
+            return false;
+        }
+        scene_->RunFrame(replayInput_->NextDelta());
+        tally_->AfterFrame();
+        return true;
+    }
     return headlessRun_ && headlessRun_->Step();
 }
 
 void GameSession::Pace() {
     if (windowRun_) {
         windowRun_->Pace(lastStep_);
-    } else if (!options_.headless) {
+    } else if (headlessRun_ && !options_.headless) {
         // Without a window, a normal run plays headless at the game's own pace.
         next_ += std::chrono::microseconds(static_cast<long long>(Time::FixedDeltaTime() * 1e6));
         std::this_thread::sleep_until(next_);
@@ -210,20 +314,29 @@ int GameSession::End() {
         return code_;
     }
     ended_ = true;
-    if (windowRun_) {
-        code_ = windowRun_->End();
-    } else if (headlessRun_) {
-        code_ = Application::ExitCode();
-    }
-    // A failed level is a result of play, not of the program: the code stays as it is.
-    if (tally_ && (options_.bot || options_.levels)) {
+    code_ = windowRun_ ? windowRun_->End() : Application::ExitCode();
+    // A failed level is a result of play, not of the program: the code stays as it is. A run
+    // that stopped on an error has said why in its one line; no summary follows.
+    if (tally_ && (options_.bot || options_.levels) && code_ == 0) {
         std::printf("%s\n", tally_->Summary().c_str());
+    }
+    if (replayInput_ && replayInput_->HasNextFrame()) {
+        std::fprintf(stderr,
+                     "sinkhole: the replay ended at frame %zu of %zu: this run took another "
+                     "course than the recorded one\n",
+                     replayInput_->FramesPlayed(), replayInput_->FrameCount());
+        code_ = code_ != 0 ? code_ : 70;
     }
     windowRun_.reset();
     headlessRun_.reset();
     tally_.reset();
     scene_.reset();
-    Input::SetSource(nullptr);
+    if (recorder_ && !recorder_->Finish()) {
+        std::fprintf(stderr, "sinkhole: the recording '%s' could not be written whole\n",
+                     options_.record.c_str());
+        code_ = code_ != 0 ? code_ : 74;
+    }
+    Release();
     if (KeyValueStore* current = KeyValueStore::Current()) {
         current->Save();
     }

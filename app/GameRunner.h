@@ -9,15 +9,17 @@
 #include "platform/app/WindowRunner.h"
 
 namespace platform {
+class InputRecordingWriter;
+class ReplayInputSource;
 class Scene;
 class ScriptedInputSource;
 }  // namespace platform
 class LevelTally;
 
 // One run of the game, a frame at a time, kept on the heap by whoever drives it: Begin sets the
-// game up from the options, Step runs one turn of its loop (a window's or a headless one), End
-// prints the tally, saves and frees everything. The desktop loops over Step and Pace; a browser
-// calls Step once per animation frame and never blocks.
+// game up from the options, Step runs one turn of its loop (a window's, a headless one or a
+// replay's), End prints the tally, finishes a recording, saves and frees everything. The desktop
+// loops over Step and Pace; a browser calls Step once per animation frame and never blocks.
 class GameSession {
   public:
     explicit GameSession(Options options);
@@ -38,6 +40,9 @@ class GameSession {
 
   private:
     bool Fail(const std::string& message, int code);
+    // Frees the run and puts back what Begin installed (input, the resolution platform,
+    // attribution); the store stays for the caller.
+    void Release();
 
     Options options_;
     int code_ = 0;
@@ -46,7 +51,10 @@ class GameSession {
     // sees the real size; it outlives the scene.
     platform::Window window_;
     std::unique_ptr<platform::Scene> scene_;
+    bool attribution_ = false;
     std::shared_ptr<platform::ScriptedInputSource> botInput_;
+    std::shared_ptr<platform::ReplayInputSource> replayInput_;
+    std::shared_ptr<platform::InputRecordingWriter> recorder_;
     std::unique_ptr<LevelTally> tally_;
     std::unique_ptr<platform::WindowRun> windowRun_;
     std::unique_ptr<platform::HeadlessRun> headlessRun_;

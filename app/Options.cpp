@@ -53,6 +53,8 @@ std::string UsageText() {
            "  --data-dir DIR        where the saved record lives (default: the user's data\n"
            "                        directory, under sinkhole)\n"
            "  --assets DIR          another asset root\n"
+           "  --attribution-endpoint URL  where analytics batches go instead of the one in\n"
+           "                        Settings/AdKeys (a local collector, for instance)\n"
            "  --log-level LEVEL     info, warning or error\n"
            "  --window WxH          the window's size in screen points (default 540x960)\n"
            "  --bot[=full|weak]     the bot plays, in the window too: full (the default) goes\n"
@@ -66,12 +68,23 @@ std::string UsageText() {
            "  --screenshot FILE     write one frame to FILE as a PNG, then exit\n"
            "  --frames N            the frame --screenshot writes (default 60: one second of\n"
            "                        game time, at 1/60 s a frame)\n"
+           "  --record FILE         write the run's input to FILE, so it can be replayed\n"
+           "  --replay FILE         play a recording back headless, with the recorded seed,\n"
+           "                        limits and saved record (needs --data-dir)\n"
+           "  --overlay             show the debug overlay from the start (F1 toggles it)\n"
            "  --help                this text\n";
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
     bool windowGiven = false;
     bool framesGiven = false;
+    // What a recording decides for itself, named for the line that refuses it with --replay.
+    std::string setByRecording;
+    auto recordingDecides = [&setByRecording](const std::string& option) {
+        if (setByRecording.empty()) {
+            setByRecording = option;
+        }
+    };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& out) {
@@ -87,7 +100,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.help = true;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--overlay") {
+            options.overlay = true;
         } else if (arg == "--ticks") {
+            recordingDecides("--ticks");
             long long n = 0;
             if (!value(v)) {
                 return false;
@@ -98,6 +114,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             }
             options.ticks = n;
         } else if (arg == "--seconds") {
+            recordingDecides("--seconds");
             double s = 0;
             if (!value(v)) {
                 return false;
@@ -108,6 +125,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             }
             options.seconds = s;
         } else if (arg == "--seed") {
+            recordingDecides("--seed");
             std::uint64_t n = 0;
             if (!value(v)) {
                 return false;
@@ -125,6 +143,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 error = "--data-dir needs a directory";
                 return false;
             }
+        } else if (arg == "--attribution-endpoint") {
+            if (!value(options.attributionEndpoint)) {
+                return false;
+            }
+            if (options.attributionEndpoint.rfind("http://", 0) != 0 &&
+                options.attributionEndpoint.rfind("https://", 0) != 0) {
+                error = "--attribution-endpoint needs an http:// or https:// address";
+                return false;
+            }
         } else if (arg == "--assets") {
             if (!value(options.assets)) {
                 return false;
@@ -134,6 +161,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 return false;
             }
         } else if (arg == "--log-level") {
+            recordingDecides("--log-level");
             if (!value(v)) {
                 return false;
             }
@@ -148,6 +176,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 return false;
             }
         } else if (arg == "--window") {
+            recordingDecides("--window");
             if (!value(v)) {
                 return false;
             }
@@ -158,13 +187,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             }
             windowGiven = true;
         } else if (arg == "--bot" || arg == "--bot=full") {
+            recordingDecides("--bot");
             options.bot = Game::BotStrength::Full;
         } else if (arg == "--bot=weak") {
+            recordingDecides("--bot");
             options.bot = Game::BotStrength::Weak;
         } else if (arg.rfind("--bot=", 0) == 0) {
             error = "--bot= needs full or weak, not '" + arg.substr(6) + "'";
             return false;
         } else if (arg == "--levels") {
+            recordingDecides("--levels");
             int n = 0;
             if (!value(v)) {
                 return false;
@@ -175,6 +207,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             }
             options.levels = n;
         } else if (arg == "--level") {
+            recordingDecides("--level");
             int n = 0;
             if (!value(v)) {
                 return false;
@@ -199,6 +232,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 return false;
             }
         } else if (arg == "--screenshot") {
+            recordingDecides("--screenshot");
             if (!value(options.screenshot)) {
                 return false;
             }
@@ -215,6 +249,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
                 return false;
             }
             framesGiven = true;
+        } else if (arg == "--record" || arg == "--replay") {
+            std::string& file = arg == "--record" ? options.record : options.replay;
+            if (!value(file)) {
+                return false;
+            }
+            if (file.empty()) {
+                error = arg + " needs a file name";
+                return false;
+            }
         } else {
             error = "unknown option '" + arg + "' (see --help)";
             return false;
@@ -228,6 +271,23 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     if (options.scene != "Main" && (options.bot || options.levels || options.startLevel)) {
         error = "--bot, --levels and --level play the game, which is the Main scene";
         return false;
+    }
+    if (!options.replay.empty()) {
+        if (!options.record.empty()) {
+            error = "--replay plays a recording; it cannot record one with --record as well";
+            return false;
+        }
+        if (!setByRecording.empty()) {
+            error = "--replay takes " + setByRecording + " from the recording; leave it out";
+            return false;
+        }
+        if (options.dataDir.empty()) {
+            error =
+                "--replay needs --data-dir DIR: it starts the saved record there as the "
+                "recording says";
+            return false;
+        }
+        options.headless = true;
     }
     if (framesGiven && options.screenshot.empty()) {
         error = "--frames says which frame --screenshot writes; give --screenshot FILE too";

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layering and the formatting, builds with warnings as
 # errors, runs every test, then runs them once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, and gives every fuzz target a short run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,7 +9,7 @@ jobs=$(nproc)
 
 bash scripts/check-layers.sh
 # Every C++ file of the tree as the repository's .clang-format lays it out.
-find app bench game platform services tests toolkit tools -name '*.h' -o -name '*.cpp' |
+find app bench fuzz game platform services tests toolkit tools -name '*.h' -o -name '*.cpp' |
   sort | xargs clang-format --dry-run -Werror
 
 BUILD_DIR=build BUILD_TYPE=RelWithDebInfo bash scripts/build.sh -DSINKHOLE_WERROR=ON
@@ -24,3 +24,6 @@ BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/build.sh -DSINKHOLE_WERROR=ON
 (cd build-asan && export UBSAN_OPTIONS=print_stacktrace=1 &&
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --output-on-failure -j "$jobs" -E Screenshot &&
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest --output-on-failure -j "$jobs" -R Screenshot)
+
+# Every fuzz target for ten seconds (about a minute in all); scripts/fuzz.sh runs them longer.
+bash scripts/fuzz.sh 10

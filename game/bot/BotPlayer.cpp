@@ -9,6 +9,7 @@
 #include "game/flow/Main.h"
 #include "game/numbers/NumberSetter.h"
 #include "game/phases/PhaseManager.h"
+#include "game/player/BlockFit.h"
 #include "game/player/PlayerController.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -33,11 +34,7 @@ float HalfDiagonal(const NumberSetter& block) {
     if (box == nullptr) {
         box = block.GetGameObject().GetComponent<platform::BoxCollider>();
     }
-    if (box == nullptr) {
-        return 0.0f;
-    }
-    const platform::Vector3 size = box->Size() * box->GetTransform().LossyScale();
-    return 0.5f * std::hypot(size.x, size.z);
+    return box != nullptr ? Hole::FootprintHalfDiagonal(*box) : 0.0f;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/combat/EnemyController.h"
 
+#include "game/events/GameEvents.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Fields.h"
 #include "platform/assets/RefCodec.h"
@@ -33,6 +34,10 @@ void EnemyController::Awake() {
             [this] {
                 if (NumberSetter* block = _numberSetter.Get()) {
                     block->ActiveFracture();
+                }
+                // The kill's own moment: the level reports cleared only in the ticks after.
+                if (const GameEvents* events = GameEvents::Current()) {
+                    events->OnEnemyKilled().Raise();
                 }
             },
             this);
@@ -82,6 +87,7 @@ void EnemyController::AddDamage(std::int32_t point) {
     if (remaining < 1) {
         Log::Info(platform::Format("[EnemyController.AddDamage] dead - point: {0}", point));
         ChangeState(EnemyState::Dead);
+        OnDamaged.Raise(true);
         return;
     }
     Log::Info(platform::Format("[EnemyController.AddDamage] current point: {0}, new point: {1}",
@@ -90,6 +96,7 @@ void EnemyController::AddDamage(std::int32_t point) {
     if (NumberSetter* block = _numberSetter.Get()) {
         block->SetNumber(_currentHitPoint);
     }
+    OnDamaged.Raise(false);
 }
 
 void EnemyController::Dead() {

@@ -10,6 +10,7 @@
 #include "platform/assets/AssetRefs.h"
 #include "platform/assets/FieldsFwd.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "toolkit/core/EnumMembers.h"
@@ -33,6 +34,9 @@ namespace Game {
 
 class EnemyController : public platform::Component {
   public:
+    // Raised after each damage is applied, with whether it killed; looks listen, play does not.
+    platform::Event<bool> OnDamaged;
+
     static constexpr const char* ENEMY_TRIGGER_BOUNDS_TAG = "EnemyNumber";
 
     // Takes its hit points from the block, stands at the offset plus its template position and

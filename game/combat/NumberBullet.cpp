@@ -7,6 +7,7 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Fields.h"
 #include "platform/assets/RefCodec.h"
+#include "platform/assets/Templates.h"
 #include "platform/core/Format.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -25,7 +26,8 @@ void NumberBullet::Describe(platform::Fields<NumberBullet>& f) {
         .Field("_rigidbody", &NumberBullet::_rigidbody)
         .Field("_numberBoundsCollisionEventHandlersBroadcast",
                &NumberBullet::_numberBoundsCollisionEventHandlersBroadcast)
-        .Field("_numberBulletSettings", &NumberBullet::_numberBulletSettings);
+        .Field("_numberBulletSettings", &NumberBullet::_numberBulletSettings)
+        .Field("_puffTemplate", &NumberBullet::_puffTemplate);
 }
 
 namespace {
@@ -160,6 +162,21 @@ void NumberBullet::TryAddDamageToEnemy(EnemyController& enemyController) {
     NumberSetter* block = _numberSetter.Get();
     enemyController.AddDamage(block != nullptr ? block->CurrentNumber() : 0);
     GetScene().Destroy(&GetGameObject());
+}
+
+platform::GameObject* NumberBullet::LeavePuff() {
+    if (_puffTemplate.path.empty()) {
+        return nullptr;
+    }
+    std::string error;
+    platform::GameObject* puff = platform::Templates::Instantiate(GetScene(), _puffTemplate.path,
+                                                                  GetTransform().Parent(), &error);
+    if (puff == nullptr) {
+        Log::Warning("[NumberBullet.LeavePuff] " + Name() + ": " + error);
+        return nullptr;
+    }
+    puff->GetTransform().SetPosition(GetTransform().Position());
+    return puff;
 }
 
 void NumberBullet::Unsubscribe() {

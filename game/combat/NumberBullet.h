@@ -34,6 +34,9 @@ class NumberBullet : public platform::Component {
     // Where the bullet is heading once it homes.
     platform::Vector3 AimPosition() const;
     NumberSetter* Number() const { return _numberSetter.Get(); }
+    // Leaves `_puffTemplate` where the bullet is, beside it, so a bullet removed in flight is
+    // seen to go. The puff is a look only; nothing reads it.
+    platform::GameObject* LeavePuff();
 
     void FixedUpdate() override;
     void OnDestroy() override;
@@ -50,6 +53,7 @@ class NumberBullet : public platform::Component {
     platform::Ref<Utilities::CollisionEventHandlersBroadcast>
         _numberBoundsCollisionEventHandlersBroadcast;
     platform::SettingsRef<NumberBulletSettings> _numberBulletSettings;
+    platform::TemplateRef _puffTemplate;
 
     float _shootStartTime = 0.0f;
     platform::Ref<platform::Transform> _targetTransform;

@@ -1,6 +1,8 @@
 #include "game/combat/RegisterCombat.h"
 
+#include "game/combat/BulletPuff.h"
 #include "game/combat/EnemyController.h"
+#include "game/combat/EnemyLook.h"
 #include "game/combat/NumberBullet.h"
 #include "game/combat/NumberObstacleArranger.h"
 #include "game/combat/ParticlePool.h"
@@ -12,4 +14,6 @@ void RegisterCombatComponents() {
     registry.Register<Game::EnemyController>("EnemyController");
     registry.Register<Game::ParticlePool>("ParticlePool");
     registry.Register<Game::NumberObstacleArranger>("NumberObstacleArranger");
+    registry.Register<Game::BulletPuff>("BulletPuff");
+    registry.Register<Game::EnemyLook>("EnemyLook");
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/assets/AssetRefs.h"
@@ -8,6 +9,10 @@
 // at "Levels/" + that name.
 struct LevelList {
     std::vector<platform::TemplateRef> Levels;
+
+    // The level's name: the entry itself, or what follows "Levels/". Empty for an entry that
+    // names anything else (other folders, "..", dots, separators), which is refused.
+    static std::string LevelName(const platform::TemplateRef& entry);
 
     static void Describe(platform::Fields<LevelList>& f);
 };

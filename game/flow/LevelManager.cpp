@@ -46,10 +46,23 @@ bool LevelManager::LoadLevel() {
     Log::Info(Format("[LevelManger] LoadLevel - level index: {0}, level count: {1}",
                      _currentLevelIndex, count));
 
-    const std::string entry = _levelList->Levels[static_cast<size_t>(_currentLevelIndex)].Name();
+    const platform::TemplateRef& ref = _levelList->Levels[static_cast<size_t>(_currentLevelIndex)];
+    const std::string entry = LevelList::LevelName(ref);
+    if (entry.empty()) {
+        Log::Error(
+            Format("[LevelManger] LoadLevel - level list entry {0} \"{1}\" is refused: an "
+                   "entry names a level in Levels/, without other folders or dots",
+                   _currentLevelIndex, ref.path));
+        platform::Application::Fail(2);
+        return false;
+    }
     const std::string path = "Levels/" + entry;
     std::string error;
-    platform::GameObject* instance = platform::Templates::Instantiate(scene, path, root, &error);
+    // A level that misses an asset cannot be played: one line, and the run stops.
+    platform::BuildReport report;
+    report.failOnMissingAsset = true;
+    platform::GameObject* instance =
+        platform::Templates::Instantiate(scene, path, root, &error, &report);
     LevelBase* level = instance != nullptr ? instance->GetComponent<LevelBase>() : nullptr;
     if (level == nullptr) {
         if (instance != nullptr) {

@@ -1,10 +1,13 @@
 #include "game/flow/UIManager.h"
 
+#include <algorithm>
+
 #include "platform/assets/Fields.h"
 #include "platform/assets/Methods.h"
 #include "platform/assets/RefCodec.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 
 void UIManager::Describe(platform::Fields<UIManager>& f) {
     f.Field("_completedLevelAnimation", &UIManager::_completedLevelAnimation)
@@ -14,6 +17,7 @@ void UIManager::Describe(platform::Fields<UIManager>& f) {
         .Field("_holdToShootRootObj", &UIManager::_holdToShootRootObj)
         .Field("_keepCompletedLevelDuration", &UIManager::_keepCompletedLevelDuration)
         .Field("_keepFailedLevelDuration", &UIManager::_keepFailedLevelDuration)
+        .Field("_completedBadgeDelay", &UIManager::_completedBadgeDelay)
         .Field("_retryButton", &UIManager::_retryButton)
         .Field("_dragHintRootObj", &UIManager::_dragHintRootObj)
         .Field("_levelText", &UIManager::_levelText)
@@ -86,12 +90,20 @@ bool UIManager::IsClickedRetryButton() const {
 platform::Sequence UIManager::CompletedLevel() {
     HideHintsUnderResult();
     ShowScoreOnResult(_completedScoreText);
+    // The badge waits a moment so the enemy is seen breaking; the result still lasts as long.
+    const float badgeDelay = std::clamp(_completedBadgeDelay, 0.0f, _keepCompletedLevelDuration);
+    const float start = platform::Time::GetTime();
+    if (badgeDelay > 0.0f) {
+        co_await platform::WaitForSeconds{badgeDelay};
+    }
     if (_completedLevelAnimation) {
         _completedLevelAnimation->BeginAnimation();
     } else {
         platform::Log::Error("[UIManager.CompletedLevel] no cleared picture is set");
     }
-    co_await platform::WaitForSeconds{_keepCompletedLevelDuration};
+    // Measured from the start, so the frame the badge waited for is not counted twice.
+    co_await platform::WaitForSeconds{_keepCompletedLevelDuration -
+                                      (platform::Time::GetTime() - start)};
 }
 
 platform::Sequence UIManager::FailedLevel() {

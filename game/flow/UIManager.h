@@ -47,6 +47,7 @@ class UIManager : public Game::PhaseUI {
 
     float KeepCompletedLevelDuration() const { return _keepCompletedLevelDuration; }
     float KeepFailedLevelDuration() const { return _keepFailedLevelDuration; }
+    float CompletedBadgeDelay() const { return _completedBadgeDelay; }
     Utilities::LevelResultUIAnimation* CompletedLevelAnimation() const {
         return _completedLevelAnimation.Get();
     }
@@ -77,6 +78,8 @@ class UIManager : public Game::PhaseUI {
     platform::Ref<platform::GameObject> _holdToShootRootObj;
     float _keepCompletedLevelDuration = 2.5f;
     float _keepFailedLevelDuration = 2.0f;
+    // Seconds of the cleared result before its badge shows (within the result's time).
+    float _completedBadgeDelay = 0.0f;
     platform::Ref<platform::Button> _retryButton;
     platform::Ref<platform::GameObject> _dragHintRootObj;
     // Optional parts of the layout: the level label, the HUD's score label and the score lines

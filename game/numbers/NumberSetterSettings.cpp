@@ -6,7 +6,9 @@ void NumberSetterSettings::Describe(platform::Fields<NumberSetterSettings>& f) {
     f.Field("_angleOffsetValue", &NumberSetterSettings::_angleOffsetValue)
         .Field("_autoScaleWithNumEnabled", &NumberSetterSettings::_autoScaleWithNumEnabled)
         .Field("_baseScale", &NumberSetterSettings::_baseScale)
-        .Field("_scaleStepWithNum", &NumberSetterSettings::_scaleStepWithNum);
+        .Range(0, 100)
+        .Field("_scaleStepWithNum", &NumberSetterSettings::_scaleStepWithNum)
+        .Range(0, 1);
 }
 
 platform::Vector3 NumberSetterSettings::GetScaleWithNum(std::int32_t num) const {

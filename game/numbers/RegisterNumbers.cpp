@@ -1,5 +1,6 @@
 #include "game/numbers/RegisterNumbers.h"
 
+#include "game/numbers/BlockWobble.h"
 #include "game/numbers/GoalNumberSetter.h"
 #include "game/numbers/NumberSetter.h"
 #include "game/numbers/PlayerNumberSetter.h"
@@ -10,4 +11,5 @@ void RegisterNumberComponents() {
     registry.Register<NumberSetter>("NumberSetter");
     registry.Register<GoalNumberSetter>("GoalNumberSetter");
     registry.Register<PlayerNumberSetter>("PlayerNumberSetter");
+    registry.Register<BlockWobble>("BlockWobble");
 }

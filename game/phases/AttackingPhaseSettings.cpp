@@ -5,7 +5,7 @@
 namespace Game {
 
 void AttackingPhaseSettings::Describe(platform::Fields<AttackingPhaseSettings>& f) {
-    f.Field("_lockInputDuration", &AttackingPhaseSettings::_lockInputDuration);
+    f.Field("_lockInputDuration", &AttackingPhaseSettings::_lockInputDuration).Range(0, 60);
 }
 
 }  // namespace Game

@@ -11,6 +11,10 @@ class CollectingPhaseSettings {
     float CameraOffsetRateBase() const { return _cameraOffsetRateBase; }
     float CameraOffsetRateWithScale() const { return _cameraOffsetRateWithScale; }
     float CameraOffsetChaserMultiplier() const { return _cameraOffsetChaserMultiplier; }
+    // What the camera's designed follow offset is multiplied by for a hole of this scale.
+    float CameraOffsetFactorAt(float holeScale) const {
+        return _cameraOffsetRateBase + _cameraOffsetRateWithScale * holeScale;
+    }
 
     static void Describe(platform::Fields<CollectingPhaseSettings>& f);
 

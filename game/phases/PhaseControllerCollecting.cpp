@@ -81,8 +81,7 @@ void PhaseControllerCollecting::ManualFixedUpdate(Utilities::InputController& in
         }
     }
     const CollectingPhaseSettings& settings = Settings();
-    const float factor = settings.CameraOffsetRateBase() + settings.CameraOffsetRateWithScale() *
-                                                               playerController->CurrentHoleScale();
+    const float factor = settings.CameraOffsetFactorAt(playerController->CurrentHoleScale());
     _cameraOffsetChaser->SetTargetValue(_initialFollowOffset * factor);
     _cameraOffsetChaser->SetDeltaMultiplier(settings.CameraOffsetChaserMultiplier());
     _cameraOffsetChaser->Update();
@@ -103,9 +102,17 @@ void PhaseControllerCollecting::ExitPhase(int /*cameraPriority*/) {
 }
 
 std::string PhaseControllerCollecting::RemainingTimeText(float timeLeft) {
-    const float remaining = timeLeft + 1.0f;
-    const int minutes = static_cast<int>(std::floor(remaining / 60.0f));
-    const int seconds = static_cast<int>(std::floor(std::fmod(remaining, 60.0f)));
+    // Shown from 0:00 up to the largest countdown the text has room for; a time left past it
+    // (or one that is not a number) would not fit an integer.
+    constexpr double kLargestShown = 99999.0 * 60.0 + 59.0;
+    double remaining = static_cast<double>(timeLeft + 1.0f);
+    if (std::isnan(remaining) || remaining < 0.0) {
+        remaining = 0.0;
+    } else if (remaining > kLargestShown) {
+        remaining = kLargestShown;
+    }
+    const int minutes = static_cast<int>(std::floor(remaining / 60.0));
+    const int seconds = static_cast<int>(std::floor(std::fmod(remaining, 60.0)));
     std::string secondsText = std::to_string(seconds);
     if (secondsText.size() < 2) {
         secondsText.insert(0, 2 - secondsText.size(), '0');

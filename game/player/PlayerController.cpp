@@ -9,6 +9,7 @@
 #include "game/combat/EnemyController.h"
 #include "game/combat/NumberBullet.h"
 #include "game/events/GameEvents.h"
+#include "game/numbers/DollarUnitConversion.h"
 #include "game/numbers/NumberSetter.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Fields.h"
@@ -17,6 +18,7 @@
 #include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
 #include "toolkit/geometry/TransformUtilities.h"
 
 namespace Game {
@@ -66,13 +68,6 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
         return kMin;
     }
     return static_cast<std::int32_t>(sum);
-}
-
-int DigitCount(std::int32_t score) {
-    if (score <= 0) {
-        return 1;
-    }
-    return static_cast<int>(std::log10(static_cast<float>(score))) + 1;
 }
 
 }  // namespace
@@ -283,6 +278,7 @@ void PlayerController::OnBulletHitEnemy(NumberBullet* bullet,
 void PlayerController::ExitAttackingPhase() {
     for (auto it = _numberBullets.rbegin(); it != _numberBullets.rend(); ++it) {
         if (NumberBullet* bullet = it->Get()) {
+            bullet->LeavePuff();
             GetScene().Destroy(&bullet->GetGameObject());
         }
     }
@@ -372,7 +368,10 @@ void PlayerController::SweepNumber(std::int32_t number) {
             if (number >= 0) {
                 text.insert(0, 1, '+');
             }
-            popup->StartAnimation(text, PopupStackOffset(*_gettingNumberBubbleTooltipPool, popup));
+            popup->StartAnimation(
+                text, _gettingNumberPopupStack.Place(*_gettingNumberBubbleTooltipPool, popup,
+                                                     _gettingNumberBubbleTooltipRoot.Get(),
+                                                     platform::Camera::Main()));
         }
     }
     const PlayerSettings& settings = Settings();
@@ -429,21 +428,6 @@ void PlayerController::UpdateGrowthView() {
     }
 }
 
-platform::Vector3 PlayerController::PopupStackOffset(
-    const Utilities::ObjectPool<Utilities::BubbleTooltip>& pool,
-    const Utilities::BubbleTooltip* picked) {
-    // Popups still rising when another starts: each new one takes the next place of a small
-    // fan round the hole's middle, so several stay readable instead of piling up.
-    static constexpr float kFanX[] = {0.0f, 1.1f, -1.1f, 0.55f, -0.55f};
-    int rising = 0;
-    pool.Batch([&rising, picked](Utilities::BubbleTooltip* t, int) {
-        rising += t != picked && t->IsAnimating();
-    });
-    const int slot = rising % 5;
-    return {kFanX[slot], 0.3f * static_cast<float>(rising / 5),
-            0.35f * static_cast<float>(slot % 2)};
-}
-
 void PlayerController::LevelUp() {
     if (_currentLevel == kMax) {
         return;
@@ -455,7 +439,9 @@ void PlayerController::LevelUp() {
 
 void PlayerController::UpdateScoreView(std::int32_t score) {
     const PlayerSettings& settings = Settings();
-    const int digits = DigitCount(score);
+    // From 10,000 on the label shows "12.5K"; the pill widens by the characters shown.
+    const std::string shown = Utilities::CompactNumberText(score);
+    const int digits = static_cast<int>(shown.size());
     platform::Vector3 scale = settings.ExpandScoreBgInitialScale();
     if (digits > settings.ExpandScoreBgDigitsThreshold()) {
         scale.x += static_cast<float>(digits - settings.ExpandScoreBgDigitsThreshold()) *
@@ -465,7 +451,7 @@ void PlayerController::UpdateScoreView(std::int32_t score) {
         bg->GetTransform().SetLocalScale(scale);
     }
     if (platform::Text* text = _scoreText.Get()) {
-        text->SetText(std::to_string(score));
+        text->SetText(shown);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/player/HoleController.h"
 #include "game/player/PlayerSettings.h"
+#include "game/player/PopupStack.h"
 #include "platform/assets/AssetRefs.h"
 #include "platform/assets/FieldsFwd.h"
 #include "platform/camera/VirtualCamera.h"
@@ -90,10 +91,6 @@ class PlayerController : public platform::Component {
   private:
     void OnSweepHandler(platform::Collider* other);
     void SweepNumber(std::int32_t number);
-    // Where a new popup starts, local to its pool root at the hole.
-    static platform::Vector3 PopupStackOffset(
-        const Utilities::ObjectPool<Utilities::BubbleTooltip>& pool,
-        const Utilities::BubbleTooltip* picked);
     void UpdateGrowthView();
     void LevelUp();
     void UpdateScoreView(std::int32_t score);
@@ -143,6 +140,7 @@ class PlayerController : public platform::Component {
     std::unique_ptr<Utilities::ObjectPool<Utilities::ParticleController>> _hitParticlePool;
     std::unique_ptr<Utilities::ObjectPool<Utilities::BubbleTooltip>>
         _gettingNumberBubbleTooltipPool;
+    PopupStack _gettingNumberPopupStack;
     std::unique_ptr<Utilities::ObjectPool<Utilities::BubbleTooltip>> _levelUpBubbleTooltipPool;
     std::vector<platform::Ref<NumberBullet>> _numberBullets;
     platform::Ref<platform::GameObject> _hitParticleOriginal;

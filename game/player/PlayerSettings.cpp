@@ -11,14 +11,17 @@ namespace Game {
 void PlayerSettings::Describe(platform::Fields<PlayerSettings>& f) {
     f.Field("_moveSpeed", &PlayerSettings::_moveSpeed)
         .Field("_moveSpeedChaser", &PlayerSettings::_moveSpeedChaser)
+        .Range(0, 1)
         .Field("_shootNumberInterval", &PlayerSettings::_shootNumberInterval)
+        .Range(0, 60)
         .Field("_hitBulletCameraShakeEnabled", &PlayerSettings::_hitBulletCameraShakeEnabled)
         .Field("_growthBase", &PlayerSettings::_growthBase)
         .Field("_growthStepBase", &PlayerSettings::_growthStepBase)
         .Field("_growthStepPower", &PlayerSettings::_growthStepPower)
         .Field("_expandScoreBgInitialScale", &PlayerSettings::_expandScoreBgInitialScale)
         .Field("_expandScoreBgDigitsThreshold", &PlayerSettings::_expandScoreBgDigitsThreshold)
-        .Field("_expandScoreBgStep", &PlayerSettings::_expandScoreBgStep);
+        .Field("_expandScoreBgStep", &PlayerSettings::_expandScoreBgStep)
+        .Range(0, 10);
 }
 
 namespace {

@@ -6,7 +6,9 @@
 #include "platform/app/AppPause.h"
 #include "platform/app/Application.h"
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/AssetLimits.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/attribution/AttributionSdk.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSystem.h"
@@ -17,6 +19,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderAssets.h"
+#include "platform/render/RenderEnvironment.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Screen.h"
@@ -28,9 +31,8 @@ std::vector<std::function<void()>>& AddedResets() {
     static std::vector<std::function<void()>> resets;
     return resets;
 }
-}  // namespace
 
-void ProcessState::Reset() {
+void ResetAll(bool assets) {
     Time::Reset();
     Random::Reset();
     Log::Reset();
@@ -39,10 +41,14 @@ void ProcessState::Reset() {
     Physics::ResetLayerCollisionMatrix();
     ComponentRegistry::Instance().Reset();
     // The asset root stays: whoever reads assets names the root first.
-    AssetDatabase::ClearCache();
-    RenderAssets::ClearCache();
+    if (assets) {
+        AssetDatabase::ClearCache();
+        RenderAssets::ClearCache();
+    }
+    AssetLimits::Reset();
     RenderPipelineAsset::ClearCache();
     RenderPipeline::SetActive(nullptr);
+    RenderEnvironment::Reset();
     RenderTexture::SetActive(nullptr);
     KeyValueStore::SetCurrent(nullptr);
     Screen::Reset();
@@ -51,9 +57,19 @@ void ProcessState::Reset() {
     AudioClips::Reset();
     AudioListener::Reset();
     AudioSystem::SetDefaultOptions({});
+    IAttributionSdk::Reset();
     for (const auto& reset : AddedResets()) {
         reset();
     }
+}
+}  // namespace
+
+void ProcessState::Reset() {
+    ResetAll(true);
+}
+
+void ProcessState::ResetKeepingAssets() {
+    ResetAll(false);
 }
 
 bool ProcessState::AddReset(std::function<void()> reset) {

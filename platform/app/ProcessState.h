@@ -13,6 +13,10 @@ class ProcessState {
     // Everything as a fresh process has it, then the added resets in the order they were added.
     // Tests call it between tests; the game never needs to.
     static void Reset();
+    // The same, keeping the loaded asset files and what was made of them (meshes, materials):
+    // for many short games in one process over assets that stay as they are, such as a
+    // fuzzer's; a file that changes is dropped with AssetDatabase::Forget.
+    static void ResetKeepingAssets();
     // For state kept above the platform. Returns true, so that a file can add its reset while
     // its statics are made.
     static bool AddReset(std::function<void()> reset);

@@ -111,7 +111,8 @@ bool WindowRun::Begin() {
             AppPause::HandleEvent(event);
         }
     });
-    Input::SetSource(options_.inputSource ? options_.inputSource : input_);
+    std::shared_ptr<InputSource> read = options_.inputSource ? options_.inputSource : input_;
+    Input::SetSource(options_.wrapInput ? options_.wrapInput(read) : read);
     scene_.GetOrAddSystem<RenderSystem>()->SetBackend(std::make_unique<GlRenderBackend>());
     UiRenderSystem::Ensure(scene_)->SetBackend(std::make_unique<GlUiBackend>());
 

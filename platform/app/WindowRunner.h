@@ -28,6 +28,8 @@ struct WindowRunOptions {
     // Read instead of the window's pointer and keys when set (a bot at the controls); the
     // screen size still follows the window.
     std::shared_ptr<InputSource> inputSource;
+    // Given the source the run reads, returns the one Input polls instead (a recorder).
+    std::function<std::shared_ptr<InputSource>(std::shared_ptr<InputSource>)> wrapInput;
 };
 
 // The windowed main loop, a frame at a time: pumps the window's events into Input (through an

@@ -2,8 +2,13 @@
 
 #include <deque>
 #include <fstream>
+#include <new>
+#include <set>
 #include <sstream>
 #include <system_error>
+
+#include "platform/assets/AssetLimits.h"
+#include "platform/core/Format.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -14,6 +19,7 @@ struct DatabaseState {
     fs::path canonicalRoot;
     std::map<std::string, std::shared_ptr<const nlohmann::json>> json;
     std::deque<std::shared_ptr<AssetRequest>> pending;
+    std::set<std::string, std::less<>> reportedMissing;
 };
 
 DatabaseState& State() {
@@ -30,6 +36,21 @@ bool IsInside(const fs::path& root, const fs::path& candidate) {
         }
     }
     return true;
+}
+
+// "line 3, column 14" for the byte a parser stopped at (counted from 1, as editors do).
+std::string LineAndColumn(const std::string& text, std::size_t byte) {
+    const std::size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return Format("line {0}, column {1}", static_cast<long long>(line),
+                  static_cast<long long>(end - lineStart + 1));
 }
 
 }  // namespace
@@ -91,6 +112,9 @@ std::optional<fs::path> AssetDatabase::Resolve(std::string_view assetPath,
 }
 
 bool AssetDatabase::Exists(std::string_view assetPath, std::string_view extension) {
+    if (extension == ".json" && State().json.contains(std::string(assetPath))) {
+        return true;
+    }
     auto file = Resolve(assetPath, extension, nullptr);
     std::error_code ec;
     return file && fs::is_regular_file(*file, ec);
@@ -100,6 +124,17 @@ bool AssetDatabase::ReadText(std::string_view assetPath, std::string_view extens
                              std::string& out, std::string* error) {
     auto file = Resolve(assetPath, extension, error);
     if (!file) {
+        return false;
+    }
+    std::error_code sizeError;
+    const std::uintmax_t size = fs::file_size(*file, sizeError);
+    const std::uintmax_t limit = AssetLimits::Get().maxFileBytes;
+    if (!sizeError && size > limit) {
+        if (error != nullptr) {
+            *error = Format("asset '{0}' ({1}) refused: {2} bytes is more than the limit of {3}",
+                            std::string(assetPath), file->generic_string(),
+                            static_cast<long long>(size), static_cast<long long>(limit));
+        }
         return false;
     }
     std::ifstream in(*file, std::ios::binary);
@@ -126,10 +161,17 @@ std::shared_ptr<const nlohmann::json> AssetDatabase::LoadJson(std::string_view a
     if (!ReadText(assetPath, ".json", text, error)) {
         return nullptr;
     }
-    auto parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded()) {
+    nlohmann::json parsed;
+    try {
+        parsed = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
         if (error != nullptr) {
-            *error = key + ".json: not valid JSON";
+            *error = key + ".json: not valid JSON at " + LineAndColumn(text, e.byte);
+        }
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        if (error != nullptr) {
+            *error = key + ".json: out of memory while reading it";
         }
         return nullptr;
     }
@@ -154,9 +196,23 @@ void AssetDatabase::Poll() {
     }
 }
 
+bool AssetDatabase::FirstReportOfMissing(std::string_view assetPath) {
+    return State().reportedMissing.emplace(assetPath).second;
+}
+
 void AssetDatabase::ClearCache() {
     State().json.clear();
+    State().reportedMissing.clear();
     SettingsCache().clear();
+}
+
+void AssetDatabase::Forget(std::string_view assetPath) {
+    State().json.erase(std::string(assetPath));
+    // Settings are cached as "<path>|<type>".
+    const std::string prefix = std::string(assetPath) + "|";
+    std::erase_if(SettingsCache(), [&prefix](const auto& entry) {
+        return entry.first.compare(0, prefix.size(), prefix) == 0;
+    });
 }
 
 std::map<std::string, std::shared_ptr<const void>>& AssetDatabase::SettingsCache() {

@@ -1,6 +1,8 @@
 #pragma once
 // Designer data by path under one asset root: "Levels/Level01" is Levels/Level01.json there.
-// Paths that are absolute, contain "..", or lead outside the root are refused.
+// Paths that are absolute, contain "..", or lead outside the root are refused, and so are files
+// above AssetLimits' size, before they are read. Text that is not JSON is named with the line
+// and column where it goes wrong.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -72,6 +74,13 @@ class AssetDatabase {
     static void Poll();
 
     static void ClearCache();
+    // Drops one file from the cache, with the settings read from it: the next load reads it
+    // again (a file rewritten while the rest stays loaded).
+    static void Forget(std::string_view assetPath);
+
+    // True the first time an asset that could not be loaded is reported, false after, until
+    // the cache is cleared: a missing shared asset gives one line, not one per use.
+    static bool FirstReportOfMissing(std::string_view assetPath);
 
     // The path a cached settings object was loaded from, so clones write the same path.
     static std::string SettingsPathOf(const void* settings);

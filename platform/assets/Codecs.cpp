@@ -2,16 +2,60 @@
 
 #include <algorithm>
 
+#include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Fields.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 
 namespace platform {
 
 std::string ReadContext::Where(const std::string& field) const {
-    std::string where = "[Template] " + (file.empty() ? std::string("<data>") : file);
+    return "[Template] " + Place(field);
+}
+
+namespace {
+// The name a child node will have, as far as its JSON tells before it is built; a view into
+// the node.
+std::string_view DeclaredName(const nlohmann::json& node) {
+    if (!node.is_object()) {
+        return {};
+    }
+    if (auto it = node.find("name"); it != node.end() && it->is_string()) {
+        return it->get_ref<const std::string&>();
+    }
+    if (auto it = node.find("template"); it != node.end() && it->is_string()) {
+        const std::string_view path = it->get_ref<const std::string&>();
+        return path.substr(path.find_last_of('/') + 1);
+    }
+    return "GameObject";
+}
+}  // namespace
+
+bool SiblingNames::Repeated(size_t index) const {
+    if (!counted_) {
+        counted_ = true;
+        for (const nlohmann::json& child : *children_) {
+            ++counts_[DeclaredName(child)];
+        }
+    }
+    if (index >= children_->size()) {
+        return false;
+    }
+    auto it = counts_.find(DeclaredName((*children_)[index]));
+    return it != counts_.end() && it->second > 1;
+}
+
+std::string ReadContext::Place(const std::string& field) const {
+    std::string where = file.empty() ? std::string("<data>") : file;
     if (!objectPath.empty()) {
-        where += ": object '" + objectPath + "'";
+        std::string path = objectPath;
+        for (auto it = pathIndexes.rbegin(); it != pathIndexes.rend(); ++it) {
+            if (it->end <= path.size() && it->siblings->Repeated(it->index)) {
+                path.insert(it->end, "[" + std::to_string(it->index) + "]");
+            }
+        }
+        where += ": object '" + path + "'";
     }
     if (!field.empty()) {
         where +=
@@ -22,6 +66,10 @@ std::string ReadContext::Where(const std::string& field) const {
 
 void ReadContext::Error(const std::string& field, const std::string& message) {
     ++errors;
+    // A build that will be dropped for a missing asset says nothing of what follows from it.
+    if (quietMissingAssets && missingAssets != nullptr && !missingAssets->empty()) {
+        return;
+    }
     if (collectErrors != nullptr) {
         collectErrors->push_back(Where(field) + ": " + message);
         return;
@@ -29,11 +77,53 @@ void ReadContext::Error(const std::string& field, const std::string& message) {
     Log::Error(Where(field) + ": " + message);
 }
 
+void ReadContext::MissingAsset(const std::string& field, const std::string& assetPath,
+                               const std::string& message) {
+    if (missingAssets == nullptr) {
+        // Outside a build (a settings asset) the field's own line is the report.
+        if (AssetDatabase::FirstReportOfMissing(assetPath)) {
+            Error(field, message);
+        } else {
+            ++errors;
+        }
+        return;
+    }
+    ++errors;
+    for (const std::string& known : *missingAssets) {
+        if (known == assetPath) {
+            return;
+        }
+    }
+    missingAssets->push_back(assetPath);
+    if (missingMessages != nullptr) {
+        missingMessages->push_back(Place(field) + ": " + message);
+    }
+    if (!quietMissingAssets && AssetDatabase::FirstReportOfMissing(assetPath)) {
+        Log::Error(Where(field) + ": " + message);
+    }
+}
+
+std::optional<double> NumberIn(const nlohmann::json& value) {
+    if (!value.is_number()) {
+        return std::nullopt;
+    }
+    return value.get<double>();
+}
+
+void ReportOutOfRange(ReadContext& context, const std::string& field, const std::string& why) {
+    context.Error(field, why);
+}
+
 void ReadContext::Warning(const std::string& field, const std::string& message) {
     Log::Warning(Where(field) + ": " + message);
 }
 
 namespace codec_detail {
+std::string DoesNotFit(double value, double kept) {
+    return Format("{0} does not fit a {1}; keeping {2}", value,
+                  std::isfinite(value) ? "single-precision number" : "finite number", kept);
+}
+
 bool ReadFloats(const nlohmann::json& value, float* out, int count, ReadContext& context,
                 const std::string& field) {
     static const char* names[] = {"x", "y", "z", "w"};
@@ -44,7 +134,12 @@ bool ReadFloats(const nlohmann::json& value, float* out, int count, ReadContext&
                 context.Error(field, "expected " + std::to_string(count) + " numbers");
                 return false;
             }
-            values[i] = value[static_cast<size_t>(i)].get<float>();
+            const double wide = value[static_cast<size_t>(i)].get<double>();
+            if (!FitsFloat(wide, std::numeric_limits<float>::max())) {
+                context.Error(field + "." + names[i], DoesNotFit(wide, out[i]));
+                return false;
+            }
+            values[i] = static_cast<float>(wide);
         }
     } else if (value.is_object()) {
         for (int i = 0; i < count; ++i) {
@@ -53,7 +148,12 @@ bool ReadFloats(const nlohmann::json& value, float* out, int count, ReadContext&
                 context.Error(field, std::string("expected a number for '") + names[i] + "'");
                 return false;
             }
-            values[i] = it->get<float>();
+            const double wide = it->get<double>();
+            if (!FitsFloat(wide, std::numeric_limits<float>::max())) {
+                context.Error(field + "." + names[i], DoesNotFit(wide, out[i]));
+                return false;
+            }
+            values[i] = static_cast<float>(wide);
         }
     } else {
         context.Error(field, "expected a list of " + std::to_string(count) + " numbers");

@@ -6,7 +6,9 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -21,9 +23,30 @@ namespace platform {
 class Scene;
 class Transform;
 
+// The children of one node, asked whether a child's name repeats among them. Counted only when
+// a message needs it, so valid data pays nothing for index paths.
+class SiblingNames {
+  public:
+    explicit SiblingNames(const nlohmann::json& children) : children_(&children) {}
+    bool Repeated(size_t index) const;
+
+  private:
+    const nlohmann::json* children_;
+    mutable std::unordered_map<std::string_view, int> counts_;
+    mutable bool counted_ = false;
+};
+
 struct ReadContext {
     std::string file;
     std::string objectPath;
+    // Objects on the path whose name repeats among their siblings: the index goes after the
+    // name, which ends at `end` in objectPath ("Obstacles/NumberBlock[7]").
+    struct PathIndex {
+        size_t end;
+        size_t index;
+        const SiblingNames* siblings;
+    };
+    std::vector<PathIndex> pathIndexes;
     std::string fieldPrefix;
     // Reference paths resolve from here; a null root means the scene's root objects.
     Transform* root = nullptr;
@@ -36,11 +59,22 @@ struct ReadContext {
     bool ignoreUnknownFields = false;
     // When set, errors are collected here instead of logged.
     std::vector<std::string>* collectErrors = nullptr;
+    // A build gathers the assets its data names but that could not be loaded, each path once;
+    // with `quietMissingAssets` their lines are left to whoever asked for the build.
+    std::vector<std::string>* missingAssets = nullptr;
+    std::vector<std::string>* missingMessages = nullptr;
+    bool quietMissingAssets = false;
     int errors = 0;
 
     void Error(const std::string& field, const std::string& message);
+    // An asset named by a field that is missing or broken: one line per path, however many
+    // objects name it, so a missing shared asset does not flood the log.
+    void MissingAsset(const std::string& field, const std::string& assetPath,
+                      const std::string& message);
     void Warning(const std::string& field, const std::string& message);
     std::string Where(const std::string& field) const;
+    // Where without the "[Template]" tag: "Levels/A.json: object 'A/B', field 'x'".
+    std::string Place(const std::string& field) const;
 };
 
 struct WriteContext {
@@ -49,9 +83,15 @@ struct WriteContext {
 };
 
 namespace codec_detail {
+// Whether a number read from a file is finite and within a type's largest magnitude.
+inline bool FitsFloat(double value, double largest) {
+    return std::isfinite(value) && std::fabs(value) <= largest;
+}
+// "1e+39 does not fit a float; keeping 30": what a field says when it refuses a number.
+std::string DoesNotFit(double value, double kept);
 bool ReadFloats(const nlohmann::json& value, float* out, int count, ReadContext& context,
                 const std::string& field);
-}
+}  // namespace codec_detail
 
 template <>
 struct FieldCodec<bool> {
@@ -103,7 +143,12 @@ struct FieldCodec<F> {
             c.Error(f, "expected a number");
             return false;
         }
-        out = v.get<F>();
+        const double wide = v.get<double>();
+        if (!codec_detail::FitsFloat(wide, std::numeric_limits<F>::max())) {
+            c.Error(f, codec_detail::DoesNotFit(wide, out));
+            return false;
+        }
+        out = static_cast<F>(wide);
         return true;
     }
     static nlohmann::json Write(F v, WriteContext&) {

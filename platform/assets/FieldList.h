@@ -5,11 +5,14 @@
 #include <concepts>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/assets/CodecsFwd.h"
+#include "platform/assets/FieldRange.h"
 #include "platform/assets/FieldsFwd.h"
+#include "platform/core/Assert.h"
 
 namespace platform {
 
@@ -18,6 +21,11 @@ struct FieldInfo {
     std::function<bool(void* object, const nlohmann::json& value, ReadContext& context)> read;
     std::function<nlohmann::json(const void* object, WriteContext& context)> write;
 };
+
+// The number a JSON value holds, or nothing when it holds something else.
+std::optional<double> NumberIn(const nlohmann::json& value);
+// One line naming the file and the field, with why the value was replaced.
+void ReportOutOfRange(ReadContext& context, const std::string& field, const std::string& why);
 
 template <class T>
 class Fields {
@@ -35,11 +43,42 @@ class Fields {
                 const T& typed = *static_cast<const T*>(object);
                 return FieldCodec<V>::Write(typed.*member, context);
             }});
+        if constexpr (std::is_arithmetic_v<V> && !std::is_same_v<V, bool>) {
+            limitLast_ = [member, fieldName](FieldInfo& info, const FieldRange& range) {
+                info.read = [member, fieldName, range, read = std::move(info.read)](
+                                void* object, const nlohmann::json& value, ReadContext& context) {
+                    // Compared before the type's own check, so 1e39 in a float field with a
+                    // range becomes the range's end rather than the old value.
+                    if (const auto got = NumberIn(value)) {
+                        V& slot = static_cast<T*>(object)->*member;
+                        if (auto used = range.Correct(*got, static_cast<double>(slot))) {
+                            slot = static_cast<V>(*used);
+                            ReportOutOfRange(context, fieldName,
+                                             range.Explain(*got, *used, std::is_same_v<V, float>));
+                            return false;
+                        }
+                    }
+                    return read(object, value, context);
+                };
+            };
+        } else {
+            limitLast_ = nullptr;
+        }
         return *this;
     }
+    // Limits the number field described last; see FieldRange.
+    Fields& Range(const FieldRange& range) {
+        SINKHOLE_ASSERT(limitLast_ != nullptr, "Range follows the Field of a number");
+        if (limitLast_) {
+            limitLast_(infos_.back(), range);
+        }
+        return *this;
+    }
+    Fields& Range(double min, double max) { return Range(FieldRange::Between(min, max)); }
     // Fields described by a base class come first.
     template <class Base>
     requires std::is_base_of_v<Base, T> Fields& Inherit() {
+        limitLast_ = nullptr;
         Fields<Base> base;
         Base::Describe(base);
         for (FieldInfo& info : base.Take()) {
@@ -61,6 +100,7 @@ class Fields {
 
   private:
     std::vector<FieldInfo> infos_;
+    std::function<void(FieldInfo&, const FieldRange&)> limitLast_;
 };
 
 template <class T>

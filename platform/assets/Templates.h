@@ -3,9 +3,12 @@
 // rotation (Euler degrees), scale, components (type plus fields) and children; a node with
 // "template" instances another template and then applies its own fields on top; "overrides"
 // maps a path inside the instance to fields applied there. Building creates every object, sets
-// fields, resolves references, then runs Awake and OnEnable in creation order.
+// fields, resolves references, then runs Awake and OnEnable in creation order. A build is bounded
+// by AssetLimits (nesting depth, objects), and a template that includes itself is left out at
+// the first repeat; each with one line.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -15,6 +18,12 @@ namespace platform {
 
 struct BuildReport {
     int errors = 0;
+    // Assets the data names that are missing or broken, each path once.
+    std::vector<std::string> missingAssets;
+    // Set by a caller that cannot go on without every asset (a level): a build that misses one
+    // logs nothing of it, leaves nothing behind (the partial tree goes before any Awake) and
+    // returns null with the first miss as the error, for the caller's one line.
+    bool failOnMissingAsset = false;
 };
 
 class Templates {

@@ -14,10 +14,20 @@
 
 namespace platform {
 
+namespace {
+// What data and the setters accept alike: a body needs a mass above zero (there is no nearest
+// allowed value below, so a bad one is refused), drags clamp at zero.
+constexpr FieldRange kMass = FieldRange::Above(0, 1e9);
+constexpr FieldRange kDrag = FieldRange::Between(0, 1e9);
+}  // namespace
+
 void Rigidbody::Describe(Fields<Rigidbody>& f) {
     f.Field("_mass", &Rigidbody::mass_)
+        .Range(kMass)
         .Field("_drag", &Rigidbody::drag_)
+        .Range(kDrag)
         .Field("_angularDrag", &Rigidbody::angularDrag_)
+        .Range(kDrag)
         .Field("_useGravity", &Rigidbody::useGravity_)
         .Field("_isKinematic", &Rigidbody::isKinematic_)
         .Field("_constraints", &Rigidbody::constraints_);
@@ -49,19 +59,20 @@ btRigidBody* Rigidbody::Body() const {
 }
 
 void Rigidbody::SetMass(float mass) {
-    if (!(mass > 0.0f)) {
-        Log::Error(Format("[Rigidbody.SetMass] mass {0} of {1} must be above zero", mass, Name()));
-        return;
+    if (auto used = kMass.Correct(mass, mass_)) {
+        Log::Error(
+            Format("[Rigidbody.SetMass] {0}: mass {1}", Name(), kMass.Explain(mass, *used, true)));
+        mass = static_cast<float>(*used);
     }
     mass_ = mass;
     ApplySettings();
 }
 void Rigidbody::SetDrag(float drag) {
-    drag_ = std::max(drag, 0.0f);
+    drag_ = static_cast<float>(kDrag.Correct(drag, drag_).value_or(drag));
     ApplySettings();
 }
 void Rigidbody::SetAngularDrag(float drag) {
-    angularDrag_ = std::max(drag, 0.0f);
+    angularDrag_ = static_cast<float>(kDrag.Correct(drag, angularDrag_).value_or(drag));
     ApplySettings();
 }
 void Rigidbody::SetUseGravity(bool use) {

@@ -11,7 +11,9 @@
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/render/GlMaterialPrograms.h"
 #include "platform/render/GlUtilities.h"
+#include "platform/render/ShaderLibrary.h"
 
 namespace platform {
 
@@ -41,6 +43,7 @@ out vec4 vColor;
 out vec4 vLightPosition;
 out vec4 vAlbedo;
 out vec3 vEmission;
+out vec3 vWorld;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -52,6 +55,7 @@ void main() {
     vUv = aUv;
     vColor = aColor;
     vLightPosition = uLightViewProjection * world;
+    vWorld = world.xyz;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -63,6 +67,7 @@ in vec4 vColor;
 in vec4 vLightPosition;
 in vec4 vAlbedo;
 in vec3 vEmission;
+in vec3 vWorld;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -72,7 +77,18 @@ uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform int uShadows;
 uniform int uUnlit;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, on
 layout(location = 0) out vec4 fragColor;
+vec3 Fogged(vec3 color) {
+    if (uFog.z < 0.5) {
+        return color;
+    }
+    float span = max(uFog.y - uFog.x, 0.0001);
+    float weight = clamp((distance(vWorld, uCameraPosition) - uFog.x) / span, 0.0, 1.0);
+    return mix(color, uFogColor, weight);
+}
 float Shadow() {
     vec3 p = vLightPosition.xyz / vLightPosition.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) {
@@ -81,7 +97,7 @@ float Shadow() {
     float lit = 0.0;
     for (int x = -1; x <= 1; x += 2) {
         for (int y = -1; y <= 1; y += 2) {
-            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * 0.5 * uShadowTexel, p.z - 0.0015));
+            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * 0.5 * uShadowTexel, p.z - 0.0004));
         }
     }
     return mix(1.0, lit * 0.25, uShadowStrength);
@@ -89,13 +105,13 @@ float Shadow() {
 void main() {
     vec4 albedo = vAlbedo * texture(uBaseMap, vUv) * vColor;
     if (uUnlit != 0) {
-        fragColor = vec4(albedo.rgb + vEmission, albedo.a);
+        fragColor = vec4(Fogged(albedo.rgb + vEmission), albedo.a);
         return;
     }
     float diffuse = max(dot(normalize(vNormal), -uLightDirection), 0.0);
     float shadow = uShadows != 0 ? Shadow() : 1.0;
     vec3 lit = albedo.rgb * (uAmbient + uLightColor * diffuse * shadow);
-    fragColor = vec4(lit + vEmission, albedo.a);
+    fragColor = vec4(Fogged(lit + vEmission), albedo.a);
 }
 )";
 
@@ -135,8 +151,79 @@ void main() {
 }
 )";
 
+// The sky behind everything: each pixel's view ray, horizon colour at eye level to the top
+// colour straight up (and the horizon colour below it, where the ground usually is).
+const char* kSkyFragment = R"(
+in vec2 vUv;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 far = uInverseViewProjection * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
+    vec3 direction = normalize(far.xyz / far.w - uCameraPosition);
+    float height = clamp(direction.y, 0.0, 1.0);
+    fragColor = vec4(mix(uSkyHorizon, uSkyTop, smoothstep(0.0, 0.3, height)), 1.0);
+}
+)";
+
 // ES declares no default precision for shadow samplers.
 const char* kEsShadowPrecision = "precision highp sampler2DShadow;\n";
+
+// The part of the scene the shadow map covers: what the camera sees up to kShadowDistance,
+// within the box around everything drawn. Fitting the whole scene (a wide ground, props far
+// off) spreads the map so thin that shadows blur into smudges and the depth bias lifts them
+// off their casters.
+constexpr float kShadowDistance = 40.0f;
+
+struct ShadowFit {
+    Vector3 centre{0.0f};
+    float radius = 0.5f;
+};
+
+ShadowFit FitShadow(const ViewData& view) {
+    const Matrix4x4 inverse = glm::inverse(view.projection * view.view);
+    Vector3 low = view.sceneMax;
+    Vector3 high = view.sceneMin;
+    bool any = false;
+    for (int corner = 0; corner < 4; ++corner) {
+        const float x = (corner & 1) ? 1.0f : -1.0f;
+        const float y = (corner & 2) ? 1.0f : -1.0f;
+        Vector4 nearPoint = inverse * Vector4(x, y, -1.0f, 1.0f);
+        Vector4 farPoint = inverse * Vector4(x, y, 1.0f, 1.0f);
+        if (std::abs(nearPoint.w) < 1e-6f || std::abs(farPoint.w) < 1e-6f) {
+            continue;
+        }
+        const Vector3 a = Vector3(nearPoint) / nearPoint.w;
+        const Vector3 b = Vector3(farPoint) / farPoint.w;
+        const float length = glm::length(b - a);
+        const Vector3 reach =
+            length > kShadowDistance ? a + (b - a) * (kShadowDistance / length) : b;
+        for (const Vector3& p : {a, reach}) {
+            low = any ? glm::min(low, p) : p;
+            high = any ? glm::max(high, p) : p;
+            any = true;
+        }
+    }
+    Vector3 boxMin = view.sceneMin;
+    Vector3 boxMax = view.sceneMax;
+    if (any) {
+        // Ground-plane extent from the view, height from what is drawn.
+        boxMin = Vector3(std::max(low.x, view.sceneMin.x), view.sceneMin.y,
+                         std::max(low.z, view.sceneMin.z));
+        boxMax = Vector3(std::min(high.x, view.sceneMax.x), view.sceneMax.y,
+                         std::min(high.z, view.sceneMax.z));
+        if (boxMin.x > boxMax.x || boxMin.z > boxMax.z) {
+            boxMin = view.sceneMin;
+            boxMax = view.sceneMax;
+        }
+    }
+    ShadowFit fit;
+    fit.centre = (boxMin + boxMax) * 0.5f;
+    fit.radius = std::max(glm::length(boxMax - boxMin) * 0.5f, 0.5f);
+    return fit;
+}
 
 bool IsTransparent(const DrawBatch& batch) {
     return batch.blend ||
@@ -171,6 +258,7 @@ struct GlRenderBackend::GpuTarget {
     GLuint resolveFbo = 0;
     GLuint resolveTexture = 0;
     bool resolved = true;
+    bool halfFloat = false;
     GLuint ReadTexture() const { return samples > 1 ? resolveTexture : color; }
     GLuint ReadFbo() const { return samples > 1 ? resolveFbo : fbo; }
 };
@@ -185,6 +273,9 @@ struct GlRenderBackend::Programs {
           lightColor = -1, ambient = -1, baseMap = -1, shadowMap = -1, shadowStrength = -1,
           shadowTexel = -1, shadows = -1, unlit = -1;
     GLint shadowLightViewProjection = -1;
+    GLint cameraPosition = -1, fogColor = -1, fog = -1;
+    GLuint sky = 0;
+    GLint skyInverseViewProjection = -1, skyCameraPosition = -1, skyTop = -1, skyHorizon = -1;
 };
 
 GlRenderBackend::GlRenderBackend(int shadowMapResolution)
@@ -212,9 +303,18 @@ bool GlRenderBackend::Initialize() {
     programs_->lit = GlLinkProgram(header, kLitVertex, kLitFragment, where, "lit");
     programs_->shadow = GlLinkProgram(header, kShadowVertex, kShadowFragment, where, "shadow");
     programs_->present = GlLinkProgram(header, kPresentVertex, kPresentFragment, where, "present");
-    if (programs_->lit == 0 || programs_->shadow == 0 || programs_->present == 0) {
+    programs_->sky = GlLinkProgram(header, kPresentVertex, kSkyFragment, where, "sky");
+    if (programs_->lit == 0 || programs_->shadow == 0 || programs_->present == 0 ||
+        programs_->sky == 0) {
         return false;
     }
+    materialPrograms_ = std::make_unique<GlMaterialPrograms>();
+    if (!materialPrograms_->Build(gles_)) {
+        return false;
+    }
+    // Half floats are colour-renderable in desktop GL 3.3; ES 3.0 and WebGL 2 need the extension.
+    halfFloatTargets_ = !gles_ || epoxy_has_gl_extension("GL_EXT_color_buffer_float") ||
+                        epoxy_has_gl_extension("GL_EXT_color_buffer_half_float");
     programs_->presentSource = glGetUniformLocation(programs_->present, "uSource");
     glGenVertexArrays(1, &programs_->emptyVao);
     Programs& p = *programs_;
@@ -231,6 +331,13 @@ bool GlRenderBackend::Initialize() {
     p.shadows = glGetUniformLocation(p.lit, "uShadows");
     p.unlit = glGetUniformLocation(p.lit, "uUnlit");
     p.shadowLightViewProjection = glGetUniformLocation(p.shadow, "uLightViewProjection");
+    p.cameraPosition = glGetUniformLocation(p.lit, "uCameraPosition");
+    p.fogColor = glGetUniformLocation(p.lit, "uFogColor");
+    p.fog = glGetUniformLocation(p.lit, "uFog");
+    p.skyInverseViewProjection = glGetUniformLocation(p.sky, "uInverseViewProjection");
+    p.skyCameraPosition = glGetUniformLocation(p.sky, "uCameraPosition");
+    p.skyTop = glGetUniformLocation(p.sky, "uSkyTop");
+    p.skyHorizon = glGetUniformLocation(p.sky, "uSkyHorizon");
 
     glGenBuffers(1, &instanceBuffer_);
     textures_->CreateWhite();
@@ -269,7 +376,9 @@ void GlRenderBackend::Release() {
     glDeleteProgram(programs_->lit);
     glDeleteProgram(programs_->shadow);
     glDeleteProgram(programs_->present);
+    glDeleteProgram(programs_->sky);
     glDeleteVertexArrays(1, &programs_->emptyVao);
+    materialPrograms_->Release();
     ready_ = false;
 }
 
@@ -289,17 +398,31 @@ void GlRenderBackend::BeginFrame(int /*width*/, int /*height*/) {
 }
 
 bool GlRenderBackend::BuildTarget(GpuTarget& t, int width, int height, int samples, int depthBits,
-                                  bool linear) {
+                                  bool linear, RenderTextureFormat format, bool srgb) {
     FreeTarget(t);
     t.width = width;
     t.height = height;
     t.samples = std::clamp(samples, 1, maxSamples_);
     const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+    GLenum internalFormat = srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+    GLenum pixelType = GL_UNSIGNED_BYTE;
+    if (format == RenderTextureFormat::RGBA16F) {
+        if (halfFloatTargets_) {
+            internalFormat = GL_RGBA16F;
+            pixelType = GL_HALF_FLOAT;
+            t.halfFloat = true;
+        } else if (!warnedHalfFloat_) {
+            warnedHalfFloat_ = true;
+            Log::Warning(
+                "[GlRenderBackend.BuildTarget] this device cannot draw into half floats; "
+                "RGBA16F targets use RGBA8");
+        }
+    }
     auto makeTexture = [&](GLuint& name) {
         glGenTextures(1, &name);
         glBindTexture(GL_TEXTURE_2D, name);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0,
+                     GL_RGBA, pixelType, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -311,7 +434,7 @@ bool GlRenderBackend::BuildTarget(GpuTarget& t, int width, int height, int sampl
     if (t.samples > 1) {
         glGenRenderbuffers(1, &t.color);
         glBindRenderbuffer(GL_RENDERBUFFER, t.color);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, t.samples, GL_RGBA8, width, height);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, t.samples, internalFormat, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
     } else {
         makeTexture(t.color);
@@ -373,7 +496,8 @@ GlRenderBackend::GpuTarget* GlRenderBackend::TargetFor(const RenderTexture& text
         slot = std::make_unique<GpuTarget>();
     }
     if (!BuildTarget(*slot, texture.Width(), texture.Height(), texture.AntiAliasing(),
-                     texture.DepthBits(), texture.Filter() == FilterMode::Bilinear)) {
+                     texture.DepthBits(), texture.Filter() == FilterMode::Bilinear,
+                     texture.PixelFormat(), !texture.Linear())) {
         targets_.erase(texture.Id());
         return nullptr;
     }
@@ -417,7 +541,16 @@ bool GlRenderBackend::ReadPixels(const RenderTexture& texture, std::vector<std::
     rgba.resize(static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t->ReadFbo());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (t->halfFloat) {
+        // ES reads float buffers only as floats.
+        std::vector<float> values(rgba.size());
+        glReadPixels(0, 0, t->width, t->height, GL_RGBA, GL_FLOAT, values.data());
+        for (size_t i = 0; i < values.size(); ++i) {
+            rgba[i] = static_cast<std::uint8_t>(std::clamp(values[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+        }
+    } else {
+        glReadPixels(0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return glGetError() == GL_NO_ERROR;
 }
@@ -654,8 +787,9 @@ BackendStats GlRenderBackend::RenderView(const ViewData& view,
     const bool shadows = view.light.enabled && view.light.shadows && !batches.empty();
     if (shadows) {
         EnsureShadowTarget();
-        const Vector3 centre = (view.sceneMin + view.sceneMax) * 0.5f;
-        const float radius = std::max(glm::length(view.sceneMax - view.sceneMin) * 0.5f, 0.5f);
+        const ShadowFit fit = FitShadow(view);
+        const Vector3 centre = fit.centre;
+        const float radius = fit.radius;
         const Vector3 direction = Vec3::Normalized(view.light.direction);
         const Vector3 up = std::abs(direction.y) > 0.99f ? Vec3::Forward : Vec3::Up;
         const Matrix4x4 lightView = glm::lookAtLH(centre - direction * radius * 2.0f, centre, up);
@@ -700,6 +834,27 @@ BackendStats GlRenderBackend::RenderView(const ViewData& view,
     } else if (view.clearFlags == CameraClearFlags::Depth) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
+    const Matrix4x4 viewProjection = view.projection * view.view;
+    if (view.clearFlags == CameraClearFlags::SolidColor && view.environment.sky) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glUseProgram(p.sky);
+        const Matrix4x4 inverse = glm::inverse(viewProjection);
+        glUniformMatrix4fv(p.skyInverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+        glUniform3f(p.skyCameraPosition, view.cameraPosition.x, view.cameraPosition.y,
+                    view.cameraPosition.z);
+        const Color& top = view.environment.skyTopColor;
+        const Color& horizon = view.environment.skyHorizonColor;
+        glUniform3f(p.skyTop, top.r, top.g, top.b);
+        glUniform3f(p.skyHorizon, horizon.r, horizon.g, horizon.b);
+        glBindVertexArray(p.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        ++stats.drawCalls;
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Front faces wind clockwise in the engine's left-handed frame.
@@ -708,7 +863,6 @@ BackendStats GlRenderBackend::RenderView(const ViewData& view,
     glCullFace(GL_BACK);
 
     glUseProgram(p.lit);
-    const Matrix4x4 viewProjection = view.projection * view.view;
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniformMatrix4fv(p.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
     const Vector3 direction =
@@ -722,6 +876,11 @@ BackendStats GlRenderBackend::RenderView(const ViewData& view,
     glUniform1f(p.shadowTexel, 1.0f / static_cast<float>(shadowResolution_));
     glUniform1i(p.baseMap, 0);
     glUniform1i(p.shadowMap, 1);
+    const RenderEnvironment& air = view.environment;
+    glUniform3f(p.cameraPosition, view.cameraPosition.x, view.cameraPosition.y,
+                view.cameraPosition.z);
+    glUniform3f(p.fogColor, air.fogColor.r, air.fogColor.g, air.fogColor.b);
+    glUniform3f(p.fog, air.fogStart, air.fogEnd, air.fog ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE1);
     // A sampler2DShadow must see a depth texture even when shadows are off.
     if (shadowTexture_ == 0) {
@@ -747,6 +906,14 @@ BackendStats GlRenderBackend::RenderView(const ViewData& view,
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, textures_->Get(batch.baseMap));
             glUniform3f(p.faceAxis, batch.faceAxis.x, batch.faceAxis.y, batch.faceAxis.z);
+            if (batch.material && !ShaderLibrary::IsBuiltIn(batch.material->ShaderName())) {
+                if (materialPrograms_->Use(batch.material->ShaderName(), view, viewProjection,
+                                           batch)) {
+                    stats.drawCalls += DrawBatchInstances(batch, false);
+                }
+                glUseProgram(p.lit);
+                continue;
+            }
             glUniform1i(p.unlit, batch.material && batch.material->ShaderName() == "Unlit" ? 1 : 0);
             stats.drawCalls += DrawBatchInstances(batch, false);
         }

@@ -63,6 +63,13 @@ int FaceAxis() {
     static const int id = Shader::PropertyToID("_FaceAxis");
     return id;
 }
+bool IsKnown(std::string_view name) {
+    return name == "_BaseColor" || name == "_SideColor" || name == "_EmissionColor" ||
+           name == "_BaseMap" || name == "_FaceAxis";
+}
+const char* KnownNames() {
+    return "_BaseColor, _SideColor, _EmissionColor, _BaseMap, _FaceAxis";
+}
 }  // namespace ShaderProperty
 
 const PropertySet::Entry* PropertySet::Find(int id) const {

@@ -26,6 +26,10 @@ int SideColor();      // "_SideColor": sides
 int EmissionColor();  // "_EmissionColor": added after lighting
 int BaseMap();        // "_BaseMap": multiplies the base and side colours
 int FaceAxis();       // "_FaceAxis": the mesh-local axis whose faces take the base colour
+// Whether the shaders read a property of this name; a material file's other names are typos.
+bool IsKnown(std::string_view name);
+// The names the shaders read, for messages: "_BaseColor, _SideColor, ...".
+const char* KnownNames();
 }  // namespace ShaderProperty
 
 // Named floats, vectors (colours are vectors) and textures. Set replaces; reads of an absent

@@ -4,6 +4,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderEnvironment.h"
+#include "platform/render/RenderPipelineActivator.h"
 #include "platform/render/Renderer.h"
 
 namespace platform {
@@ -16,6 +18,8 @@ void RegisterRenderComponents() {
     registry.Register<Light>("Light");
     registry.Register<LineRenderer>("LineRenderer");
     registry.Register<ParticleSystem>("ParticleSystem");
+    registry.Register<RenderPipelineActivator>("RenderPipelineActivator");
+    registry.Register<Environment>("Environment");
 }
 
 }  // namespace platform

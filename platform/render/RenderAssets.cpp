@@ -5,7 +5,10 @@
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/MathCodecs.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/render/PatternTextures.h"
+#include "platform/render/ShaderLibrary.h"
 
 namespace platform {
 
@@ -49,6 +52,9 @@ MeshRef BuiltIn(std::string_view name) {
         mesh = Mesh::CreateCube();
     } else if (name == "Plane") {
         mesh = Mesh::CreatePlane();
+    } else if (name == "Grid") {
+        // The plane in 128 x 128 cells, for surfaces that bend in the vertex stage (the sea).
+        mesh = Mesh::CreatePlane(10.0f, 128);
     } else if (name == "Cylinder") {
         mesh = Mesh::CreateCylinder();
     } else if (name == "Quad") {
@@ -166,8 +172,9 @@ MaterialRef RenderAssets::MaterialFromJson(const nlohmann::json& node, const std
         }
         shader = it->get<std::string>();
     }
-    if (shader != "Lit" && shader != "Unlit") {
-        SetError(error, file + ": unknown shader '" + shader + "' (Lit or Unlit)");
+    if (!ShaderLibrary::IsKnown(shader)) {
+        SetError(error,
+                 file + ": unknown shader '" + shader + "' (" + ShaderLibrary::KnownNames() + ")");
         return nullptr;
     }
     const auto slash = name.find_last_of('/');
@@ -186,11 +193,21 @@ MaterialRef RenderAssets::MaterialFromJson(const nlohmann::json& node, const std
     c.file = file;
     c.fieldPrefix = "properties.";
     c.collectErrors = &errors;
+    std::string unknown;
     for (auto it = properties->begin(); it != properties->end(); ++it) {
         const std::string& key = it.key();
         const nlohmann::json& value = it.value();
+        if (!ShaderProperty::IsKnown(key)) {
+            unknown += (unknown.empty() ? "'" : ", '") + key + "'";
+        }
         if (value.is_number()) {
             material->SetFloat(key, value.get<float>());
+        } else if (value.is_string() && EndsWith(key, "Map")) {
+            if (auto texture = PatternTexture(value.get<std::string>())) {
+                material->SetTexture(key, std::move(texture));
+            } else {
+                c.Error(key, "no texture pattern '" + value.get<std::string>() + "' (Planks)");
+            }
         } else if (value.is_string() || EndsWith(key, "Color")) {
             Color color;
             if (FieldCodec<Color>::Read(value, color, c, key)) {
@@ -209,6 +226,13 @@ MaterialRef RenderAssets::MaterialFromJson(const nlohmann::json& node, const std
     if (!errors.empty()) {
         SetError(error, errors.front());
         return nullptr;
+    }
+    // Once per material: a loaded material is cached by its path.
+    if (!unknown.empty()) {
+        Log::Warning(
+            Format("[RenderAssets] {0}: no shader reads the properties {1}; they are "
+                   "ignored (the shaders read {2})",
+                   file, unknown, ShaderProperty::KnownNames()));
     }
     return material;
 }
@@ -332,14 +356,14 @@ bool FieldCodec<MeshRef>::Read(const nlohmann::json& v, MeshRef& out, ReadContex
     }
     if (!v.is_string()) {
         c.Error(f,
-                "expected a mesh name (\"Cube\", \"Plane\", \"Cylinder\", \"Quad\") or a mesh "
-                "asset path");
+                "expected a mesh name (\"Cube\", \"Plane\", \"Grid\", \"Cylinder\", \"Quad\") or a "
+                "mesh asset path");
         return false;
     }
     std::string error;
     MeshRef mesh = RenderAssets::LoadMesh(v.get<std::string>(), &error);
     if (!mesh) {
-        c.Error(f, error);
+        c.MissingAsset(f, v.get<std::string>(), error);
         return false;
     }
     out = mesh;
@@ -383,7 +407,7 @@ bool FieldCodec<MaterialRef>::Read(const nlohmann::json& v, MaterialRef& out, Re
     std::string error;
     MaterialRef material = RenderAssets::LoadMaterial(path, &error);
     if (!material) {
-        c.Error(f, error);
+        c.MissingAsset(f, path, error);
         return false;
     }
     out = material;

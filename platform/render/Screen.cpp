@@ -8,6 +8,7 @@ namespace {
 int gWidth = 540;
 int gHeight = 960;
 float gDpi = 0.0f;
+std::optional<float> gSafeAreaTop;
 }  // namespace
 
 int Screen::Width() {
@@ -18,6 +19,15 @@ int Screen::Height() {
 }
 float Screen::Dpi() {
     return gDpi;
+}
+std::optional<float> Screen::SafeAreaTop() {
+    return gSafeAreaTop;
+}
+void Screen::SetSafeAreaTop(float pixels) {
+    gSafeAreaTop = std::max(pixels, 0.0f);
+}
+float Screen::EffectiveDpi() {
+    return gDpi > 0.0f ? gDpi : kFallbackDpi;
 }
 void Screen::SetSize(int width, int height) {
     gWidth = std::max(width, 1);
@@ -30,6 +40,7 @@ void Screen::Reset() {
     gWidth = 540;
     gHeight = 960;
     gDpi = 0.0f;
+    gSafeAreaTop.reset();
 }
 
 }  // namespace platform

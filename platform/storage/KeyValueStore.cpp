@@ -18,6 +18,18 @@ namespace fs = std::filesystem;
 // Long enough to ride out another connection's checkpoint, short enough not to stall a frame.
 constexpr int kBusyTimeoutMs = 2000;
 
+constexpr const char* kGetSql = "SELECT value FROM entries WHERE key = ?1";
+constexpr const char* kSetSql =
+    "INSERT INTO entries(key, value) VALUES(?1, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+constexpr const char* kDeleteSql = "DELETE FROM entries WHERE key = ?1";
+constexpr const char* kDeleteAllSql = "DELETE FROM entries";
+
+bool IsBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 bool IsCorruption(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
@@ -70,6 +82,31 @@ Connection Connect(const std::string& path) {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    // A database whose table is not a store's (another program's file, an old layout) cannot
+    // hold the record: it is as unreadable as a damaged one. Asked before anything is written,
+    // so the file is kept aside as it was.
+    std::string table;
+    rc = QueryText(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'entries'",
+                   &table);
+    if (rc != SQLITE_OK) {
+        return Fail(db, rc, sqlite3_errmsg(db));
+    }
+    for (const char* sql : {kGetSql, kSetSql, kDeleteSql, kDeleteAllSql}) {
+        if (table.empty()) {
+            break;
+        }
+        sqlite3_stmt* probe = nullptr;
+        rc = sqlite3_prepare_v2(db, sql, -1, &probe, nullptr);
+        sqlite3_finalize(probe);
+        if ((rc & 0xff) == SQLITE_ERROR) {
+            return Fail(db, SQLITE_CORRUPT,
+                        std::string("its table is not a store's: ") + sqlite3_errmsg(db));
+        }
+        if (rc != SQLITE_OK) {
+            return Fail(db, rc, sqlite3_errmsg(db));
+        }
+    }
 
     std::string mode;
     rc = QueryText(db, "PRAGMA journal_mode=WAL", &mode);
@@ -180,6 +217,11 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& directory,
                     "': " + (ec ? ec.message() : std::string("not a directory")));
     }
 
+    std::string lockError;
+    auto lock = DataDirectoryLock::Acquire(directory, &lockError);
+    if (!lock) {
+        return fail("KeyValueStore: " + lockError);
+    }
     const std::string path = (fs::path(directory) / kFileName).string();
     Connection connection = Connect(path);
     if (connection.db == nullptr && connection.corrupt) {
@@ -197,7 +239,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& directory,
         return fail("KeyValueStore: cannot open '" + path + "': " + connection.message);
     }
 
-    std::unique_ptr<KeyValueStore> store(new KeyValueStore(path, connection.db));
+    std::unique_ptr<KeyValueStore> store(new KeyValueStore(path, connection.db, std::move(lock)));
     std::string prepareError;
     if (!store->Prepare(&prepareError)) {
         return fail("KeyValueStore: cannot prepare '" + path + "': " + prepareError);
@@ -208,7 +250,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::string& directory,
     return store;
 }
 
-KeyValueStore::KeyValueStore(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+KeyValueStore::KeyValueStore(std::string path, sqlite3* db, std::unique_ptr<DataDirectoryLock> lock)
+    : lock_(std::move(lock)), path_(std::move(path)), db_(db) {}
 
 KeyValueStore::~KeyValueStore() {
     for (sqlite3_stmt* statement : {get_, set_, delete_, deleteAll_}) {
@@ -221,12 +264,10 @@ KeyValueStore::~KeyValueStore() {
 
 bool KeyValueStore::Prepare(std::string* error) {
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
-        {&get_, "SELECT value FROM entries WHERE key = ?1"},
-        {&set_,
-         "INSERT INTO entries(key, value) VALUES(?1, ?2) "
-         "ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
-        {&delete_, "DELETE FROM entries WHERE key = ?1"},
-        {&deleteAll_, "DELETE FROM entries"},
+        {&get_, kGetSql},
+        {&set_, kSetSql},
+        {&delete_, kDeleteSql},
+        {&deleteAll_, kDeleteAllSql},
     };
     for (const auto& [slot, sql] : statements) {
         if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr) !=
@@ -289,10 +330,32 @@ bool KeyValueStore::HasKey(const std::string& key) {
     return rc == SQLITE_ROW;
 }
 
+void KeyValueStore::NoteBusy(const char* what, const std::string& key) {
+    if (!busy_) {
+        Log::Error(std::string("KeyValueStore: cannot ") + what + " '" + key + "' in '" + path_ +
+                   "': another process holds the file; writes fail until it lets go");
+        busy_ = true;
+        sqlite3_busy_timeout(db_, 0);
+    }
+}
+
+void KeyValueStore::NoteWritten() {
+    if (busy_) {
+        Log::Info("KeyValueStore: '" + path_ + "' takes writes again");
+        busy_ = false;
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    }
+}
+
 bool KeyValueStore::Write(sqlite3_stmt* statement, const char* what, const std::string& key) {
     const int rc = sqlite3_step(statement);
     const bool ok = rc == SQLITE_DONE;
-    if (!ok) {
+    if (ok) {
+        NoteWritten();
+    } else if (IsBusy(rc)) {
+        NoteBusy(what, key);
+        writeFailed_ = true;
+    } else {
         LogFailure(what, key);
         writeFailed_ = true;
     }
@@ -325,6 +388,28 @@ void KeyValueStore::DeleteKey(const std::string& key) {
 void KeyValueStore::DeleteAll() {
     std::lock_guard lock(mutex_);
     Write(deleteAll_, "delete", "every key");
+}
+
+std::vector<std::pair<std::string, std::string>> KeyValueStore::Entries() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::pair<std::string, std::string>> entries;
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM entries ORDER BY key", -1, &statement,
+                                nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        auto column = [statement](int i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+            return std::string(text != nullptr ? text : "",
+                               static_cast<size_t>(sqlite3_column_bytes(statement, i)));
+        };
+        entries.emplace_back(column(0), column(1));
+        rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_DONE) {
+        LogFailure("list", "every key");
+    }
+    sqlite3_finalize(statement);
+    return entries;
 }
 
 bool KeyValueStore::Save() {

@@ -16,6 +16,7 @@ void Canvas::Describe(Fields<Canvas>& f) {
     f.Field("_referenceResolution", &Canvas::referenceResolution_)
         .Field("_matchWidthOrHeight", &Canvas::matchWidthOrHeight_)
         .Field("_expand", &Canvas::expand_)
+        .Field("_safeAreaTop", &Canvas::safeAreaTop_)
         .Field("_sortingOrder", &Canvas::sortingOrder_);
 }
 
@@ -53,6 +54,19 @@ Rect Canvas::CanvasRect() const {
     const float s = ScaleFactor();
     return Rect{0.0f, 0.0f, static_cast<float>(Screen::Width()) / s,
                 static_cast<float>(Screen::Height()) / s};
+}
+
+float Canvas::TopInset() const {
+    const Rect canvas = CanvasRect();
+    const std::optional<float> reported = Screen::SafeAreaTop();
+    const float inset = reported ? *reported / ScaleFactor() : std::max(safeAreaTop_, 0.0f);
+    return std::min(inset, canvas.height);
+}
+
+Rect Canvas::LayoutRect() const {
+    Rect rect = CanvasRect();
+    rect.height -= TopInset();
+    return rect;
 }
 
 bool Canvas::IsRootCanvas() const {
@@ -99,7 +113,7 @@ struct Walker {
 void Canvas::Walk(const std::function<bool(GameObject&, const UiNode&)>& visit) const {
     UiNode root;
     root.canvasScale = ScaleFactor();
-    root.rect = CanvasRect();
+    root.rect = LayoutRect();
     root.space = UiSpace{Vector2(root.canvasScale), Vector2(0.0f)};
     root.alpha = UIGroup::AlphaAt(GetGameObject());
     root.interactable = UIGroup::InteractableAt(GetGameObject());

@@ -28,7 +28,9 @@ struct UiNode {
 // width, 1 the height, values between blend the two on a log scale, so a 540 x 960 screen shows
 // the same layout at half size. With `_expand` the scale is instead the smaller of the two
 // ratios, so the whole reference rectangle always fits: a narrow phone gets a taller canvas, a
-// tablet or a landscape window a wider one. Canvases draw in ascending sorting order.
+// tablet or a landscape window a wider one. Children lay out below the top's safe area: the
+// inset the platform reports for the display, or else `_safeAreaTop` in canvas units (room for
+// a phone's notch). Canvases draw in ascending sorting order.
 class Canvas final : public Component {
   public:
     static constexpr float kReferenceWidth = 1080.0f;
@@ -49,6 +51,12 @@ class Canvas final : public Component {
     void SetExpand(bool expand) { expand_ = expand; }
     // The canvas in its own units: the whole screen divided by the scale factor.
     Rect CanvasRect() const;
+    // The top strip children keep clear of, in canvas units.
+    float TopInset() const;
+    float DesignedTopInset() const { return safeAreaTop_; }
+    void SetDesignedTopInset(float units) { safeAreaTop_ = units < 0.0f ? 0.0f : units; }
+    // What children lay out against: the canvas without its top inset.
+    Rect LayoutRect() const;
     // True when no canvas sits above this one; nested canvases are part of their root's layout.
     bool IsRootCanvas() const;
 
@@ -65,6 +73,7 @@ class Canvas final : public Component {
     Vector2 referenceResolution_{kReferenceWidth, kReferenceHeight};
     float matchWidthOrHeight_ = 0.5f;
     bool expand_ = false;
+    float safeAreaTop_ = 0.0f;
     int sortingOrder_ = 0;
 };
 

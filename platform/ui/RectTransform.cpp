@@ -32,7 +32,7 @@ void RectTransform::Compute(const Rect& parentRect, const UiSpace& parentSpace, 
 void RectTransform::Resolve(const Transform& transform, Rect& rect, UiSpace& space) {
     const GameObject& object = transform.GetGameObject();
     if (const Canvas* canvas = object.GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) {
-        rect = canvas->CanvasRect();
+        rect = canvas->LayoutRect();
         const float s = canvas->ScaleFactor();
         space = UiSpace{Vector2(s), Vector2(0.0f)};
         return;

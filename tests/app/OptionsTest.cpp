@@ -165,3 +165,37 @@ TEST(Options, ReadsTheSceneByPlainNameOnly) {
         EXPECT_NE(why.find(c.fragment), std::string::npos) << why;
     }
 }
+
+TEST(Options, AReplayTakesItsRunFromTheRecording) {
+    Options o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions({"--replay", "r.rec", "--data-dir", "d"}, o, error)) << error;
+    EXPECT_EQ(o.replay, "r.rec");
+    EXPECT_TRUE(o.headless);
+    Options recording;
+    ASSERT_TRUE(ParseOptions({"--bot", "--record", "out.rec"}, recording, error)) << error;
+    EXPECT_EQ(recording.record, "out.rec");
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string fragment;
+    };
+    const std::vector<Case> bad = {
+        {{"--replay", "r", "--data-dir", "d", "--bot"}, "--replay takes --bot from the recording"},
+        {{"--replay", "r", "--data-dir", "d", "--seed", "4"}, "takes --seed"},
+        {{"--replay", "r", "--data-dir", "d", "--levels", "2"}, "takes --levels"},
+        {{"--replay", "r", "--data-dir", "d", "--ticks", "2"}, "takes --ticks"},
+        {{"--replay", "r", "--data-dir", "d", "--log-level", "error"}, "takes --log-level"},
+        {{"--replay", "r", "--data-dir", "d", "--level", "3"}, "takes --level"},
+        {{"--replay", "r", "--data-dir", "d", "--record", "s"}, "cannot record"},
+        {{"--replay", "r"}, "--replay needs --data-dir"},
+        {{"--replay", ""}, "--replay needs a file name"},
+        {{"--record"}, "needs a value"},
+    };
+    for (const Case& c : bad) {
+        Options fresh;
+        std::string why;
+        EXPECT_FALSE(ParseOptions(c.args, fresh, why)) << c.fragment;
+        EXPECT_NE(why.find(c.fragment), std::string::npos) << why;
+    }
+}

@@ -2,15 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Format.h"
+#include "platform/input/InputRecording.h"
 #include "platform/storage/KeyValueStore.h"
 #include "tests/support/Command.h"
 #include "tests/support/OffscreenGl.h"
@@ -218,4 +221,151 @@ TEST(SinkholeProcess, LevelRunsEndAfterTheAskedResultsWithASummary) {
             << "the run should stop once the game has moved on from the result\n"
             << run.output;
     }
+}
+
+// A missing or broken shared asset, or a level-list entry that names something other than a
+// level, stops the run at once: one line that names it, a non-zero exit, no flood, no hang.
+TEST(SinkholeProcess, DamagedAssetsStopTheRunWithOneLineNamingThem) {
+    struct Case {
+        std::string change;  // what is done to a copy of the shipped assets
+        std::function<void(const testsupport::TempDir&)> damage;
+        std::string fragment;
+    };
+    auto remove = [](const std::string& file) {
+        return [file](const testsupport::TempDir& assets) {
+            std::filesystem::remove(assets.Path() / file);
+        };
+    };
+    auto write = [](const std::string& file, const std::string& text) {
+        return [file, text](const testsupport::TempDir& assets) { assets.Write(file, text); };
+    };
+    const std::vector<Case> cases = {
+        {"no NumberBlock", remove("Prefabs/NumberBlock.json"), "no asset 'Prefabs/NumberBlock'"},
+        {"no Player", remove("Prefabs/Player.json"), "no asset 'Prefabs/Player'"},
+        {"no bullet", remove("Prefabs/NumberBullet.json"), "no asset 'Prefabs/NumberBullet'"},
+        {"no Glyph material", remove("Materials/Glyph.json"), "no asset 'Materials/Glyph'"},
+        {"broken Glyph material", write("Materials/Glyph.json", "{\"shader\": \"Lit\",,}"),
+         "Materials/Glyph.json: not valid JSON at line 1, column 18"},
+        {"entry leaving the folder",
+         write("Settings/LevelList.json", R"({"Levels": ["../Levels/Level02"]})"),
+         "level list entry 0 \"../Levels/Level02\" is refused"},
+        {"entry outside the assets",
+         write("Settings/LevelList.json", R"({"Levels": ["/etc/passwd"]})"),
+         "level list entry 0 \"/etc/passwd\" is refused"},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir assets;
+        testsupport::TempDir data;
+        std::filesystem::copy(std::filesystem::path(SINKHOLE_SOURCE_DIR) / "assets", assets.Path(),
+                              std::filesystem::copy_options::recursive);
+        c.damage(assets);
+        const Result run =
+            testsupport::RunCommand("timeout 60 " + std::string(SINKHOLE_BIN_DIR) +
+                                    "/sinkhole --headless --bot --levels 1 " + "--data-dir " +
+                                    Quote(data.Path()) + " --assets " + Quote(assets.Path()));
+        EXPECT_EQ(run.exitCode, 2) << c.change << "\n" << run.output;
+        const int problems = LinesStartingWith(run.output, "error:") +
+                             LinesStartingWith(run.output, "warning:") +
+                             LinesStartingWith(run.output, "sinkhole:");
+        EXPECT_EQ(problems, 1) << c.change << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.fragment), std::string::npos) << c.change << "\n" << run.output;
+    }
+}
+
+// Two games on one saved record would each overwrite the other's progress: the second one
+// says so in one line and leaves the record alone.
+TEST(SinkholeProcess, ASecondInstanceOnTheSameDataDirectoryRefusesToStart) {
+    testsupport::TempDir data;
+    std::string error;
+    auto holder = platform::KeyValueStore::Open(data.Path().string(), &error);
+    ASSERT_TRUE(holder) << error;
+    holder->SetString("SAVE_DATA_KEY", R"({"LevelIndex":5})");
+    ASSERT_TRUE(holder->Save());
+
+    const Result run = RunSinkhole("--headless --bot --levels 1 --data-dir " + Quote(data.Path()) +
+                                   " --assets " + RepoAssets());
+    EXPECT_NE(run.exitCode, 0) << run.output;
+    EXPECT_EQ(LinesStartingWith(run.output, ""), 1) << run.output;
+    EXPECT_NE(run.output.find("is in use by another instance"), std::string::npos) << run.output;
+    EXPECT_EQ(holder->GetString("SAVE_DATA_KEY"), R"({"LevelIndex":5})");
+
+    holder.reset();
+    const Result after = RunSinkhole("--headless --bot --levels 1 --data-dir " +
+                                     Quote(data.Path()) + " --assets " + RepoAssets());
+    EXPECT_EQ(after.exitCode, 0) << after.output;
+}
+
+std::string ReadFileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string SavedRecord(const testsupport::TempDir& data) {
+    std::string error;
+    auto store = platform::KeyValueStore::Open(data.Path().string(), &error);
+    EXPECT_TRUE(store) << error;
+    return store ? store->GetString("SAVE_DATA_KEY") : "";
+}
+
+// A player's run, recorded, plays again the same to the last line and the last saved level,
+// from the record it started with, whatever the replaying directory held before.
+TEST(SinkholeProcess, AReplayOfARecordedRunGivesTheSameLogAndTheSameRecord) {
+    testsupport::TempDir data;
+    testsupport::TempDir elsewhere;
+    testsupport::TempDir files;
+    for (const testsupport::TempDir* dir : {&data, &elsewhere}) {
+        std::string error;
+        auto store = platform::KeyValueStore::Open(dir->Path().string(), &error);
+        ASSERT_TRUE(store) << error;
+        store->SetString("SAVE_DATA_KEY",
+                         dir == &data ? R"({"LevelIndex":3})" : R"({"LevelIndex":8})");
+    }
+    const auto recording = files.Path() / "run.rec";
+    const Result recorded =
+        RunSinkhole("--headless --bot --levels 2 --seed 5 --data-dir " + Quote(data.Path()) +
+                    " --assets " + RepoAssets() + " --record " + Quote(recording));
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    ASSERT_NE(recorded.output.find("level index: 3"), std::string::npos);
+    const std::string record = SavedRecord(data);
+    ASSERT_NE(record, R"({"LevelIndex":3})") << "the run moved on";
+
+    const Result replayed =
+        RunSinkhole("--replay " + Quote(recording) + " --data-dir " + Quote(elsewhere.Path()));
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_EQ(replayed.output, recorded.output);
+    EXPECT_EQ(SavedRecord(elsewhere), record);
+
+    // Damage and a recording from another build are one line each and a failed run.
+    const std::string text = ReadFileText(recording);
+    std::string damaged = text;
+    const size_t middle = damaged.find("\nf ", damaged.size() / 2) + 3;
+    damaged[middle] = damaged[middle] == '3' ? '4' : '3';
+    std::ofstream(files.Path() / "damaged.rec", std::ios::binary) << damaged;
+
+    platform::InputRecording read;
+    std::string error;
+    ASSERT_TRUE(platform::InputRecording::Read(recording.string(), read, &error)) << error;
+    platform::InputRecordingWriter other;
+    ASSERT_TRUE(
+        other.Open((files.Path() / "other.rec").string(), "exe-0123456789abcdef", read.run, &error))
+        << error;
+    for (const platform::RecordedFrame& frame : read.frames) {
+        other.Append(frame);
+    }
+    ASSERT_TRUE(other.Finish());
+
+    const struct {
+        std::string file;
+        std::string fragment;
+    } refused[] = {{"damaged.rec", "is damaged"},
+                   {"other.rec", "was recorded by build exe-0123456789abcdef"},
+                   {"absent.rec", "cannot be read"}};
+    for (const auto& c : refused) {
+        const Result run = RunSinkhole("--replay " + Quote(files.Path() / c.file) + " --data-dir " +
+                                       Quote(elsewhere.Path()));
+        EXPECT_NE(run.exitCode, 0) << c.file << "\n" << run.output;
+        EXPECT_EQ(LinesStartingWith(run.output, ""), 1) << c.file << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.fragment), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(SavedRecord(elsewhere), record) << "a refused replay leaves the record alone";
 }

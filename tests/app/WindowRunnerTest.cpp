@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputPolling.h"
+#include "platform/input/InputRecording.h"
+#include "platform/input/RecordingInputSource.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderSystem.h"
@@ -158,6 +161,48 @@ TEST_F(WindowRunnerScreenshotTest, WindowEventsReachInputAndClosingTheWindowStop
     EXPECT_EQ(probe->frames[2].firstTouch.phase, TouchPhase::Stationary);
     EXPECT_EQ(Input::ScreenWidth(), 270);
     EXPECT_EQ(Input::Source(), nullptr);  // the source went with the run
+}
+
+// A person's window input, recorded through the wrapper, is what a replay gives back: the touch
+// where it landed and every frame's real time.
+TEST_F(WindowRunnerScreenshotTest, TheWindowsInputIsRecordedWithEachFramesTime) {
+    testsupport::TempDir dir;
+    const std::string path = (dir.Path() / "window.rec").string();
+    auto writer = std::make_shared<InputRecordingWriter>();
+    std::string error;
+    ASSERT_TRUE(writer->Open(path, "test", nlohmann::json::object(), &error)) << error;
+    WindowRunOptions options;
+    options.wrapInput = [writer](std::shared_ptr<InputSource> window) {
+        EXPECT_NE(window, nullptr);
+        return std::make_shared<RecordingInputSource>(std::move(window), writer);
+    };
+    int frame = 0;
+    const auto afterFrame = [&frame] {
+        SDL_Event e{};
+        if (++frame == 1) {
+            e.type = SDL_FINGERDOWN;
+            e.tfinger.fingerId = 11;
+            e.tfinger.x = 0.5f;
+            e.tfinger.y = 0.25f;
+            SDL_PushEvent(&e);
+        } else if (frame == 4) {
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+    };
+    EXPECT_EQ(WindowRunner::Run(*scene, gl.Window(), options, afterFrame), 0);
+    ASSERT_TRUE(writer->Finish());
+
+    InputRecording read;
+    ASSERT_TRUE(InputRecording::Read(path, read, &error)) << error;
+    ASSERT_EQ(read.frames.size(), probe->frames.size());
+    for (size_t i = 0; i < read.frames.size(); ++i) {
+        EXPECT_EQ(read.frames[i].unscaledDelta, probe->frames[i].deltaTime) << i;
+        EXPECT_EQ(read.frames[i].input.screenWidth, 270) << i;
+    }
+    ASSERT_EQ(read.frames[1].input.touches.size(), 1u);
+    EXPECT_FLOAT_EQ(read.frames[1].input.touches[0].position.x, 135.0f);
+    EXPECT_FLOAT_EQ(read.frames[1].input.touches[0].position.y, 360.0f);
 }
 
 TEST_F(WindowRunnerScreenshotTest, InTheBackgroundNoFramesRunAndTheGameHearsOfIt) {

@@ -18,6 +18,8 @@ inline void CopyShippedAssets(const TempDir& into) {
 
 // Opens the saved-record store kept under `dir` (empty on first use) and makes it current.
 inline void OpenStoreIn(const TempDir& dir) {
+    // One store owns a directory at a time: a store still open there is closed first.
+    platform::KeyValueStore::SetCurrent(nullptr);
     std::string error;
     auto store = platform::KeyValueStore::Open((dir.Path() / "data").string(), &error);
     ASSERT_TRUE(store) << error;

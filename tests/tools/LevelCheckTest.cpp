@@ -195,6 +195,12 @@ TEST_F(LevelCheck, BadDataNamesTheFileAndFieldAndFails) {
          700,
          nullptr,
          {"Levels/Fixture.json", "Obstacles", "no number block"}},
+        {"block under the countdown as the level starts",
+         json::array({Block("Four", 0, 1, 4), Block("Hidden", -0.75, 7.4, 3)}),
+         700,
+         nullptr,
+         {"Levels/Fixture.json", "Obstacles/Hidden",
+          "starts under the HUD's Countdown at 400 x 900"}},
         {"enemy without hit points",
          GoodObstacles(),
          0,
@@ -239,6 +245,25 @@ TEST_F(LevelCheck, ABrokenSettingsFieldIsReportedThroughTheEngine) {
 TEST_F(LevelCheck, UnknownOptionsAreRefusedWithTheUsage) {
     EXPECT_EQ(Check({"--bogus"}), 2);
     EXPECT_NE(err.str().find("usage: sinkhole_levelcheck"), std::string::npos);
+}
+
+// The shipped levels as the generator lays them out: every number block starts in sight, none
+// under a pill of the HUD, at the reference shape and the tall narrow phones.
+TEST(ShippedLevels, StartWithEveryNumberBlockClearOfTheHud) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::string assets = std::string(SINKHOLE_SOURCE_DIR) + "/assets";
+    ASSERT_EQ(levelcheck::Run({"--assets", assets}, out, err), 0) << err.str();
+    const std::string text = out.str();
+    size_t checked = 0;
+    for (size_t at = text.find("  hud "); at != std::string::npos;
+         at = text.find("  hud ", at + 1)) {
+        const std::string line = text.substr(at, text.find('\n', at) - at);
+        EXPECT_NE(line.find(" 0 blocks start under it, at 3 window shapes"), std::string::npos)
+            << line;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 10u) << text;
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "game/flow/Level.h"
 #include "game/numbers/NumberSetter.h"
 #include "game/phases/AttackingPhaseSettings.h"
+#include "game/phases/CollectingPhaseSettings.h"
 #include "game/phases/PhaseControllerAttacking.h"
+#include "game/phases/PhaseControllerCollecting.h"
 #include "game/player/HoleController.h"
 #include "game/player/HoleSettings.h"
 #include "game/player/PlayerController.h"
@@ -25,6 +27,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics2d/Collider2D.h"
 #include "tools/levelcheck/ComponentFields.h"
+#include "tools/levelcheck/HudClearance.h"
 
 namespace levelcheck {
 
@@ -90,8 +93,9 @@ float Horizontal(const Vector3& v) {
 
 class Measurer {
   public:
-    Measurer(const std::string& levelPath, LevelFigures& figures, std::vector<std::string>& errors)
-        : file_(levelPath + ".json"), figures_(figures), errors_(errors) {}
+    Measurer(platform::Scene& scene, const std::string& levelPath, LevelFigures& figures,
+             std::vector<std::string>& errors)
+        : scene_(scene), file_(levelPath + ".json"), figures_(figures), errors_(errors) {}
 
     void Measure(const Level& level) {
         const Game::PlayerController* player = level.PlayerControllerOf();
@@ -124,6 +128,7 @@ class Measurer {
         }
         start_ = hole->WorldPosition();
         MeasureBlocks(level);
+        MeasureHudClearance(level);
         MeasureGrowth();
         MeasureEnemy(level);
     }
@@ -206,6 +211,32 @@ class Measurer {
         figures_.startOpening = startOpening;
     }
 
+    // A block that starts under a HUD pill is one the player cannot see until the hole moves.
+    void MeasureHudClearance(const Level& level) {
+        std::vector<std::string> problems;
+        const auto* phase =
+            level.GetGameObject().GetComponentInChildren<Game::PhaseControllerCollecting>(true);
+        const auto collecting = phase != nullptr ? SettingsField<Game::CollectingPhaseSettings>(
+                                                       *phase, "_collectingPhaseSettings")
+                                                 : nullptr;
+        const float factor =
+            collecting ? collecting->CameraOffsetFactorAt(holeSettings_->GetTargetScale(1)) : 1.0f;
+        const std::vector<HudCover> covers =
+            BlocksUnderHud(scene_, level, factor, HudCheckShapes(), problems);
+        for (const std::string& problem : problems) {
+            errors_.push_back(file_ + ": " + problem);
+        }
+        const auto* root = RefField<platform::GameObject>(level, "_obstaclesAnchorRoot");
+        const std::string rootName = root != nullptr ? root->Name() : "Obstacles";
+        for (const HudCover& cover : covers) {
+            Fail(rootName + "/" + cover.block, "starts under the HUD's " + cover.part + " at " +
+                                                   std::to_string(cover.shape.width) + " x " +
+                                                   std::to_string(cover.shape.height));
+        }
+        figures_.hudShapesChecked = problems.empty() ? HudCheckShapes().size() : 0;
+        figures_.blocksUnderHud = static_cast<int>(covers.size());
+    }
+
     void MeasureGrowth() {
         const std::int64_t sum = std::min<std::int64_t>(figures_.Sum(), kMaxLevel);
         figures_.reachLevel = ReachedLevel(*playerSettings_, static_cast<std::int32_t>(sum));
@@ -268,6 +299,7 @@ class Measurer {
         figures_.shotsAtThird = shots(figures_.Sum() / 3);
     }
 
+    platform::Scene& scene_;
     std::string file_;
     LevelFigures& figures_;
     std::vector<std::string>& errors_;
@@ -307,7 +339,7 @@ bool MeasureLevel(platform::Scene& scene, const std::string& levelPath, LevelFig
     }
     if (instance != nullptr) {
         if (const auto* level = instance->GetComponent<Level>()) {
-            Measurer(levelPath, figures, errors).Measure(*level);
+            Measurer(scene, levelPath, figures, errors).Measure(*level);
         } else {
             errors.push_back(levelPath + ".json: the root object has no Level component");
         }

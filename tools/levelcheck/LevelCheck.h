@@ -41,6 +41,10 @@ struct LevelFigures {
     float farthest = 0.0f;
     int within25 = 0;
 
+    // Window shapes the start was checked at, and the blocks found under a HUD pill there.
+    size_t hudShapesChecked = 0;
+    int blocksUnderHud = 0;
+
     float startOpening = 0.0f;
     int fitAtStart = 0;
     int reachLevel = 1;

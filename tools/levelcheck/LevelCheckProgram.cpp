@@ -47,11 +47,19 @@ bool ReadLevelList(std::vector<std::string>& paths, std::vector<std::string>& er
         errors.push_back(context.file + ": Levels: the list is empty");
         return false;
     }
+    bool ok = true;
     for (const platform::TemplateRef& entry : list.Levels) {
-        // The level manager builds "Levels/" + the entry's last name.
-        paths.push_back("Levels/" + entry.Name());
+        // The level manager builds "Levels/" + the entry's level name and refuses the rest.
+        const std::string name = LevelList::LevelName(entry);
+        if (name.empty()) {
+            errors.push_back(context.file + ": Levels: entry \"" + entry.path +
+                             "\" is refused: an entry names a level in Levels/");
+            ok = false;
+            continue;
+        }
+        paths.push_back("Levels/" + name);
     }
-    return true;
+    return ok;
 }
 
 std::string AssetPath(std::string name) {

@@ -34,6 +34,8 @@ std::string FormatFigures(const LevelFigures& f) {
         << " more in dangerous blocks, which take their number off\n";
     out << "  distance   " << Fixed(f.nearest, 1) << " to " << Fixed(f.farthest, 1)
         << " from the start; " << f.within25 << " of " << f.numberBlocks << " within 25\n";
+    out << "  hud        " << f.blocksUnderHud << " blocks start under it, at "
+        << f.hudShapesChecked << " window shapes\n";
     out << "  start      opening " << Fixed(f.startOpening) << " at level 1; " << f.fitAtStart
         << " of " << f.numberBlocks << " blocks fit\n";
     out << "  reach      level " << f.reachLevel << " on the whole sum: scale "

@@ -12,6 +12,9 @@ import random
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_looks import LEVEL_LOOKS  # noqa: E402
+
 ASSETS = os.path.join(ROOT, "assets")
 
 
@@ -55,6 +58,151 @@ class Layout:
         if rotation:
             node["rotation"] = [0, round(rotation, 1), 0]
         self.children.append(node)
+
+
+def load_asset(path):
+    with open(os.path.join(ASSETS, path)) as f:
+        return json.load(f)
+
+
+def named(children, name):
+    return next(c for c in children if c["name"] == name)
+
+
+def component(node, kind):
+    return next(c for c in node.get("components", []) if c["type"] == kind)
+
+
+class StartView:
+    """Where a point of the field shows on the screen as a level starts, and which HUD pills
+    cover it: the collecting camera (the player's bird-eye override of the hole's camera, its
+    follow offset pulled out by the collecting phase for the starting hole) and the UI canvas
+    laid out as the engine does it (`_expand`: the reference rectangle always fits; the safe
+    area's top inset taken off the top). The level check measures the same in the engine."""
+
+    # The reference portrait shape and the tall narrow phones, as the level check tests them.
+    SHAPES = [(540, 960), (400, 900), (300, 900)]
+    PARTS = ["Score", "Countdown", "Level", "RetryButton", "SoundButton"]
+
+    def __init__(self):
+        player = load_asset("Prefabs/Player.json")
+        hole = load_asset("Prefabs/Hole.json")
+        override = named(player["children"], "Hole")["overrides"]["BirdEyeCamera"]
+        designed = named(hole["children"], "BirdEyeCamera")
+        def stage(kind, field, default):
+            for node in (override, designed):
+                for c in node.get("components", []):
+                    if c["type"] == kind and field in c:
+                        return c[field]
+            return default
+        offset = stage("CameraFollowOffset", "_followOffset", [0, 0, -10])
+        self.look = stage("CameraComposer", "_lookAtOffset", [0, 0, 0])
+        lens = stage("VirtualCamera", "_lens", {})
+        self.fov = lens.get("FieldOfView", 60.0)
+        phase = load_asset("Settings/CollectingPhaseSettings.json")
+        start_scale = load_asset("Settings/HoleSettings.json").get("_scaleBase", 1.0)
+        factor = phase["_cameraOffsetRateBase"] + phase["_cameraOffsetRateWithScale"] * start_scale
+        self.eye = [v * factor for v in offset]
+        ui = load_asset("Prefabs/UI.json")
+        canvas = component(ui, "Canvas")
+        self.reference = canvas.get("_referenceResolution", [1080, 1920])
+        self.top_inset = canvas.get("_safeAreaTop", 0.0)
+        self.parts = [component(named(ui["children"], p), "RectTransform") for p in self.PARTS]
+
+    def screen(self, x, y, z, width, height):
+        """Pixels from the bottom left, or None behind the camera."""
+        f = [self.look[i] - self.eye[i] for i in range(3)]
+        n = math.sqrt(sum(v * v for v in f))
+        f = [v / n for v in f]
+        r = [f[2], 0.0, -f[0]]
+        n = math.sqrt(sum(v * v for v in r))
+        r = [v / n for v in r]
+        u = [f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]]
+        d = [x - self.eye[0], y - self.eye[1], z - self.eye[2]]
+        depth = sum(d[i] * f[i] for i in range(3))
+        if depth <= 0:
+            return None
+        t = math.tan(math.radians(self.fov / 2))
+        nx = sum(d[i] * r[i] for i in range(3)) / (depth * t * width / height)
+        ny = sum(d[i] * u[i] for i in range(3)) / (depth * t)
+        return ((nx + 1) / 2 * width, (ny + 1) / 2 * height)
+
+    def pills(self, width, height):
+        """The HUD parts' screen rects (x0, y0, x1, y1), bottom-left origin."""
+        s = min(width / self.reference[0], height / self.reference[1])
+        cw, ch = width / s, height / s - self.top_inset
+        rects = []
+        for rt in self.parts:
+            amin, amax = rt["_anchorMin"], rt["_anchorMax"]
+            pivot, pos, size = rt["_pivot"], rt["_anchoredPosition"], rt["_sizeDelta"]
+            lo = [amin[0] * cw, amin[1] * ch]
+            hi = [amax[0] * cw, amax[1] * ch]
+            w = hi[0] - lo[0] + size[0]
+            h = hi[1] - lo[1] + size[1]
+            px = lo[0] + (hi[0] - lo[0]) * pivot[0] + pos[0] - w * pivot[0]
+            py = lo[1] + (hi[1] - lo[1]) * pivot[1] + pos[1] - h * pivot[1]
+            rects.append((px * s, py * s, (px + w) * s, (py + h) * s))
+        return rects
+
+    def covered(self, x, z, margin=0.05):
+        """True when a block at (x, z) would start under a pill at one of the shapes; the pills
+        are grown by `margin` of the screen's width so a glyph does not show half covered."""
+        for width, height in self.SHAPES:
+            at = self.screen(x, 0.3, z, width, height)
+            if at is None:
+                continue
+            m = margin * width
+            for x0, y0, x1, y1 in self.pills(width, height):
+                if x0 - m <= at[0] <= x1 + m and y0 - m <= at[1] <= y1 + m:
+                    return True
+        return False
+
+
+# Closest room for a block moved out from under the HUD, and how far the search reaches.
+BLOCK_SPACING = 1.1
+CRATE_SPACING = 1.2
+DANGER_SPACING = 2.0
+
+
+def clear_of_hud(children, view):
+    """Moves each number block that would start under a HUD pill to the nearest free spot that
+    does not: same number, so the level's sum stays; the nearest spot, so the distances the hole
+    travels stay about the same."""
+    def spot_free(x, z, skip):
+        for other in children:
+            if other is skip:
+                continue
+            ox, _, oz = other["position"]
+            setter = other.get("components", [{}])[0]
+            if "template" not in other:
+                room = CRATE_SPACING
+            elif setter.get("_isDanger") or block["components"][0].get("_isDanger"):
+                # The hole takes a path round a red number; leave it room to pass.
+                room = DANGER_SPACING
+            else:
+                room = BLOCK_SPACING
+            if (ox - x) ** 2 + (oz - z) ** 2 < room * room:
+                return False
+        return not view.covered(x, z)
+    moved = 0
+    for block in children:
+        if "template" not in block:
+            continue
+        x, y, z = block["position"]
+        if not view.covered(x, z):
+            continue
+        for ring in range(1, 60):
+            r = ring * 0.3
+            spots = [(x + r * math.cos(a * math.pi / 12), z + r * math.sin(a * math.pi / 12))
+                     for a in range(24)]
+            spots = [p for p in spots if spot_free(p[0], p[1], block)]
+            if spots:
+                # Of the spots at this distance, the one nearest the start.
+                nx, nz = min(spots, key=lambda p: (p[0] ** 2 + p[1] ** 2, p))
+                block["position"] = [round(nx, 2), y, round(nz, 2)]
+                moved += 1
+                break
+    return moved
 
 
 # Room between the outermost blocks and the field's edge, where the hole's centre stops.
@@ -117,6 +265,8 @@ def level_template(name, enemy_hp, enemy_distance, obstacles):
                  {"type": "NumberSetter", "_currentNumber": int(enemy_hp)}]}}},
             {"name": "Obstacles", "children": obstacles},
             kerb(field),
+            # The level's own ground, sky and props (tools/levels/make_looks.py).
+            {"name": "Look", "template": LEVEL_LOOKS[name]},
         ],
     }
 
@@ -330,8 +480,8 @@ def level10():
 # The score of a good run per level: what the full bot collects
 # (`build/bin/sinkhole --headless --bot --levels 10 --data-dir NEW_DIR`). Measure again after
 # changing a layout or the growth settings; the collecting phase does not depend on the enemy.
-GOOD_RUN = {"Level01": 93, "Level02": 351, "Level03": 599, "Level04": 987, "Level05": 424,
-            "Level06": 373, "Level07": 872, "Level08": 573, "Level09": 1315, "Level10": 2029}
+GOOD_RUN = {"Level01": 93, "Level02": 351, "Level03": 599, "Level04": 987, "Level05": 405,
+            "Level06": 334, "Level07": 880, "Level08": 640, "Level09": 1262, "Level10": 2062}
 
 LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08, level09,
           level10]
@@ -339,9 +489,12 @@ LEVELS = [level01, level02, level03, level04, level05, level06, level07, level08
 
 def main():
     names = []
+    view = StartView()
     for i, make in enumerate(LEVELS, start=1):
         name = "Level%02d" % i
         layout, ratio, distance = make()
+        moved = clear_of_hud(layout.children, view)
+        print("%s: %d blocks moved out from under the HUD" % (name, moved))
         # The enemy's hit points: `ratio` times the score of a good run; see docs/ASSETS.md.
         hp = int(round(ratio * GOOD_RUN[name] / 50.0)) * 50
         level = level_template(name, hp, distance, layout.children)

@@ -23,6 +23,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GlUiBackend.h"
 #include "platform/ui/RectTransform.h"
@@ -186,6 +187,30 @@ TEST_F(UIManagerTest, AResultShowsItsPictureAndEndsAfterItsDisplayTime) {
         scene->RunFrame(kStep);
         EXPECT_TRUE(Picture(shown).ActiveSelf()) << c.name << ": stays up until Initialize";
         EXPECT_FLOAT_EQ(Picture(shown).GetTransform().LocalScale().x, 1.0f) << c.name;
+    }
+}
+
+// The cleared badge may wait so the enemy is seen breaking; the result lasts as long as ever.
+TEST_F(UIManagerTest, TheClearedBadgeWaitsItsDelayWithinTheSameDisplayTime) {
+    struct Case {
+        float delay;
+        float shownAfter;  // seconds until the badge is up
+    };
+    for (const Case& c : {Case{0.9f, 0.9f}, Case{5.0f, 2.5f}, Case{-1.0f, 0.0f}}) {
+        scene = std::make_unique<Scene>();
+        Time::Reset();
+        UIManager* ui = Build(true, R"(, "_completedBadgeDelay": )" + std::to_string(c.delay));
+        ASSERT_NE(ui, nullptr);
+        SequenceHandle result = ui->StartSequence(ui->CompletedLevel());
+        const int badgeSteps = static_cast<int>(std::lround(c.shownAfter / kStep));
+        const int endSteps = static_cast<int>(std::lround(2.5f / kStep));
+        for (int step = 0; step <= endSteps; ++step) {
+            EXPECT_EQ(Picture("Cleared").ActiveSelf(), step >= badgeSteps)
+                << "delay " << c.delay << ", step " << step;
+            EXPECT_EQ(result.IsDone(), step >= endSteps)
+                << "delay " << c.delay << ", step " << step;
+            scene->RunFrame(kStep);
+        }
     }
 }
 
@@ -353,21 +378,23 @@ TEST_F(UIManagerScreenshotTest, ScreenshotShowsTheHudWhereThePhoneLayoutPutsIt) 
     ASSERT_EQ(frame.Width(), 540);
     ASSERT_EQ(frame.Height(), 960);
 
-    // Half the layout's units: the countdown 230 x 88 px hanging 32 px below the top centre.
-    ExpectRect(ScreenRectOf("Countdown"), 165, 840, 210, 88, "countdown");
-    EXPECT_TRUE(Near(frame.AtScreen(360, 874), kCountdown)) << "right of the countdown's digits";
-    EXPECT_TRUE(Near(frame.AtScreen(365, 820), kSky)) << "below the countdown, by the level pill";
+    // Half the layout's units: the countdown 230 x 88 px hanging 8 px below the top's safe
+    // area (96 units, 48 px).
+    ExpectRect(ScreenRectOf("Countdown"), 165, 816, 210, 88, "countdown");
+    EXPECT_TRUE(Near(frame.AtScreen(360, 850), kCountdown)) << "right of the countdown's digits";
+    EXPECT_TRUE(Near(frame.AtScreen(365, 796), kSky)) << "below the countdown, by the level pill";
+    EXPECT_TRUE(Near(frame.AtScreen(270, 940), kSky)) << "the safe area shows the scene";
     // The level pill under it: "LEVEL n" over a solid plate, the growth bar below the words.
-    ExpectRect(ScreenRectOf("Level"), 187.5f, 777, 165, 52, "level");
+    ExpectRect(ScreenRectOf("Level"), 187.5f, 753, 165, 52, "level");
     // Its digits: white ink over the pill's middle.
-    EXPECT_GT(frame.Count(230, 850, 360, 915, White), 250);
+    EXPECT_GT(frame.Count(230, 826, 360, 891, White), 250);
 
     // The score pill in the top left, the retry disc in the top right corner.
-    ExpectRect(ScreenRectOf("Score"), 18, 857, 125, 62, "score");
-    ExpectRect(ScreenRectOf("RetryButton"), 442, 852, 78, 78, "retry");
-    EXPECT_TRUE(Near(frame.AtScreen(450, 891), kRetry, 20)) << "left part of the retry disc";
-    EXPECT_TRUE(Near(frame.AtScreen(441, 925), kSky)) << "the disc's corner shows the scene";
-    EXPECT_GT(frame.Count(455, 865, 510, 918, White), 120) << "the circle arrow";
+    ExpectRect(ScreenRectOf("Score"), 18, 833, 125, 62, "score");
+    ExpectRect(ScreenRectOf("RetryButton"), 442, 828, 78, 78, "retry");
+    EXPECT_TRUE(Near(frame.AtScreen(450, 867), kRetry, 20)) << "left part of the retry disc";
+    EXPECT_TRUE(Near(frame.AtScreen(441, 901), kSky)) << "the disc's corner shows the scene";
+    EXPECT_GT(frame.Count(455, 841, 510, 894, White), 120) << "the circle arrow";
 
     // The hint pill centred 150 px above the bottom, in pink with white letters.
     ExpectRect(ScreenRectOf("HoldToShoot"), 70, 150, 400, 75, "hint");
@@ -408,6 +435,18 @@ TEST_P(UIManagerPopScreenshotTest, ScreenshotTheResultPicturePopsInOnItsSchedule
     ui->StartSequence(c.cleared ? ui->CompletedLevel() : ui->FailedLevel());
     Utilities::LevelResultUIAnimation* pop =
         c.cleared ? ui->CompletedLevelAnimation() : ui->FailedLevelAnimation();
+    // The cleared badge waits its delay (the enemy breaks meanwhile), then pops the same way.
+    const float delay = c.cleared ? ui->CompletedBadgeDelay() : 0.0f;
+    if (delay > 0.0f) {
+        const int steps = static_cast<int>(std::lround(delay / 0.02f));
+        for (int i = 0; i + 1 < steps; ++i) {
+            scene.RunFrame(0.02f);
+        }
+        EXPECT_FALSE(pop->IsPlayingAnim());
+        const Frame waiting = Shoot(0.0f, name + "-waiting");
+        EXPECT_EQ(waiting.Count(100, 250, 440, 750, White), 0) << "no badge during the delay";
+        scene.RunFrame(0.02f);
+    }
     ASSERT_TRUE(pop->IsPlayingAnim());
     const Rect rest = ScreenRectOf(name + "Level/Picture");
     ASSERT_GT(rest.width, 0.0f);
@@ -482,6 +521,14 @@ TEST(UILayoutTest, TheHudStaysOnScreenAndApartFromTallPhonesToTabletsAndLandscap
             // Big enough to read and to hit with a finger on the smallest screen.
             EXPECT_GE(r.height, 0.025f * static_cast<float>(shape.height)) << part;
             rects.push_back(r);
+        }
+        // Every part sits below the top's safe area (the notch of a phone).
+        const float inset =
+            root->GetComponent<Canvas>()->TopInset() * root->GetComponent<Canvas>()->ScaleFactor();
+        ASSERT_GT(inset, 0.0f) << "the shipped UI keeps room for a notch";
+        for (size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_LE(rects[i].y + rects[i].height, static_cast<float>(shape.height) - inset)
+                << parts[i] << " reaches into the safe area";
         }
         // The two hints take turns; everything else is up together.
         for (size_t i = 0; i < parts.size(); ++i) {

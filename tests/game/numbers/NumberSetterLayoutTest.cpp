@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "tests/game/numbers/NumberBlockFixture.h"
@@ -82,6 +84,38 @@ TEST_F(NumberBlockScene, ShowsTheMagnitudeAndKeepsTheDigitsUnitsFirst) {
     block->UpdateNumber(-42, false, false);
     EXPECT_EQ(Slot(*block, 2).GetComponent<MeshFilter>()->SharedMesh(), Mesh("Minus"));
     EXPECT_FALSE(Slot(*block, 3).ActiveSelf());
+}
+
+// Every length a 64-bit number can have: the digits shown are its ten highest, read off its
+// decimal text, units of the shown part first.
+TEST_F(NumberBlockScene, DigitsOfEveryLengthAreTheNumbersOwn) {
+    std::vector<std::int64_t> numbers;
+    std::int64_t n = 0;
+    for (int digits = 1; digits <= 19; ++digits) {
+        n = n * 10 + (digits % 9) + 1;  // 2, 23, 234, ... no digit repeats its neighbour
+        numbers.push_back(n);
+        numbers.push_back(-n);
+    }
+    const std::int64_t tens[] = {10, 100000000000, 999999999999, 1000000000000000000};
+    numbers.insert(numbers.end(), std::begin(tens), std::end(tens));
+    numbers.push_back(std::numeric_limits<std::int64_t>::max());
+    numbers.push_back(std::numeric_limits<std::int64_t>::min() + 1);
+
+    NumberSetter* block = Block(12);
+    ASSERT_NE(block, nullptr);
+    for (const std::int64_t number : numbers) {
+        std::string text = std::to_string(number);
+        if (text[0] == '-') {
+            text.erase(0, 1);
+        }
+        std::vector<std::int32_t> expected;
+        const size_t shown = std::min<size_t>(text.size(), 10);
+        for (size_t i = shown; i-- > 0;) {
+            expected.push_back(text[i] - '0');
+        }
+        block->UpdateNumber(number, false, false);
+        EXPECT_EQ(block->CurrentDisplayDigits(), expected) << number;
+    }
 }
 
 TEST_F(NumberBlockScene, PlacedBlockShowsItsDesignedNumberWhenBuilt) {

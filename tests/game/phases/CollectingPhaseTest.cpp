@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,8 +60,30 @@ TEST(RemainingTimeTextTest, CountsTheRunningSecondAsAWholeOne) {
         float timeLeft;
         std::string text;
     };
+    const float inf = std::numeric_limits<float>::infinity();
     const std::vector<Case> cases = {
-        {75.5f, "1:16"}, {9.2f, "0:10"}, {29.98f, "0:30"}, {0.01f, "0:01"}, {600.0f, "10:01"}};
+        {75.5f, "1:16"},
+        {9.2f, "0:10"},
+        {29.98f, "0:30"},
+        {0.01f, "0:01"},
+        {600.0f, "10:01"},
+        {0.0f, "0:01"},
+        {0.5f, "0:01"},
+        {59.99f, "1:00"},
+        {58.5f, "0:59"},
+        {-0.25f, "0:00"},
+        // Past the end, or past what fits a whole number of minutes, the text stays in range.
+        {-1.0f, "0:00"},
+        {-5.0f, "0:00"},
+        {-1e30f, "0:00"},
+        {-inf, "0:00"},
+        {5999938.0f, "99998:59"},
+        {5999998.0f, "99999:59"},
+        {1e11f, "99999:59"},
+        {1.3e11f, "99999:59"},
+        {1e30f, "99999:59"},
+        {inf, "99999:59"},
+        {std::nanf(""), "0:00"}};
     for (const Case& c : cases) {
         EXPECT_EQ(PhaseControllerCollecting::RemainingTimeText(c.timeLeft), c.text) << c.timeLeft;
     }
@@ -172,6 +196,17 @@ TEST_F(CollectingPhase, TheDragHintStaysUntilTheFirstDragThatMovesTheHole) {
     finger->SetPointer(false, {500.0f, 700.0f});
     Tick(5);
     EXPECT_FALSE(ui->DragHintRoot()->ActiveSelf()) << "it does not come back in the level";
+}
+
+// A duration beyond what the settings allow is corrected to the longest one when the file is
+// read; the countdown reads it and the phase runs on by its timer.
+TEST_F(CollectingPhase, AHugeDurationIsCappedAndTheCountdownReadsIt) {
+    UseSettings(R"({"_phaseDuration": 1e30})");
+    Build();
+    ASSERT_EQ(phase->PhaseTimer()->Duration(), 3600.0f);
+    Tick(3);
+    EXPECT_EQ(ui->CountdownText()->GetText(), "60:00");
+    EXPECT_FALSE(phase->IsEnd());
 }
 
 TEST_F(CollectingPhase, EndsByTimeThenExitHidesTheBlocksAndTheCountdown) {

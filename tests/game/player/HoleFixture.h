@@ -47,7 +47,7 @@ class HoleScene : public ::testing::Test {
     // Builds the rig; an empty settings text uses the game's own settings asset.
     void BuildHole(const std::string& settingsJson = "") {
         assets.Write("Prefabs/Hole.json", ReadRepoAsset("Prefabs/Hole.json"));
-        for (const char* material : {"Ground", "HoleRim", "HoleOpening"}) {
+        for (const char* material : {"Ground", "HoleRim", "HoleInside", "HoleShadow"}) {
             const std::string path = std::string("Materials/") + material + ".json";
             assets.Write(path, ReadRepoAsset(path));
         }

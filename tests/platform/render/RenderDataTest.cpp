@@ -65,7 +65,11 @@ TEST_F(RenderDataTest, ATemplateSceneDrawsWithItsMaterialsAndBatchesSharedOnes) 
     LogCapture log;
     GameObject* root = Templates::Build(scene, Scene3(), "scene.json", nullptr);
     ASSERT_NE(root, nullptr);
-    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+    // The one line: no shader reads "_Gloss", which the material still keeps.
+    ASSERT_EQ(log.Lines().size(), 1u) << log.Lines().back().text;
+    EXPECT_EQ(log.Lines().front().level, LogLevel::Warning);
+    EXPECT_NE(log.Lines().front().text.find("Materials/Red.json"), std::string::npos);
+    EXPECT_NE(log.Lines().front().text.find("'_Gloss'"), std::string::npos);
 
     auto* system = scene.GetSystem<RenderSystem>();
     ASSERT_NE(system, nullptr);
@@ -132,7 +136,7 @@ TEST_F(RenderDataTest, BadMeshesAndMaterialsAreErrorsThatNameTheFieldAndDrawNoth
         {{{"type", "MeshRenderer"}, {"_materials", {"Materials/Nope"}}},
          "no material asset 'Materials/Nope'"},
         {{{"type", "MeshRenderer"}, {"_materials", {"Materials/BadShader"}}},
-         "unknown shader 'Toon'"},
+         "unknown shader 'Toon' (Lit, Unlit or Sea)"},
         {{{"type", "MeshRenderer"}, {"_materials", {"Materials/BadValue"}}},
          "field 'properties._BaseColor'"},
     };

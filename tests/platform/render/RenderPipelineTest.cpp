@@ -4,10 +4,13 @@
 #include <filesystem>
 
 #include "platform/assets/AssetDatabase.h"
+#include "platform/assets/Templates.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RegisterRender.h"
 #include "platform/render/RenderPipeline.h"
+#include "platform/render/RenderPipelineActivator.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Renderer.h"
@@ -200,6 +203,36 @@ TEST_F(RenderPipelineTest, PipelineAssetsLoadFromDataAndKeepTheirValuesSane) {
         EXPECT_TRUE(log.Lines().empty()) << path << ": " << log.Lines().front().text;
     }
     EXPECT_EQ(RenderPipelineAsset::Load("Settings/RenderPipeline/High")->MsaaSampleCount(), 4);
+}
+
+TEST_F(RenderPipelineTest, AnActivatorInTheSceneMakesItsSettingsActiveWhileItLives) {
+    testsupport::TempDir dir;
+    dir.Write("Settings/Fine.json",
+              R"({"renderScale": 1.0, "msaaSampleCount": 8, "mainLightShadowmapResolution": 512})");
+    dir.Write("Scenes/S.json", R"({"objects": [{"name": "Pipeline", "components": [
+        {"type": "RenderPipelineActivator", "_renderPipelineAsset": "Settings/Fine"}]}]})");
+    AssetDatabase::SetRoot(dir.Path());
+    RegisterRenderComponents();
+    const RenderPipelineAssetRef before = Pipeline(0.5f, 2);
+    RenderPipeline::SetActive(before);
+    LogCapture log;
+    std::string error;
+    ASSERT_TRUE(Templates::LoadScene(scene, "Scenes/S", &error)) << error;
+    ASSERT_NE(RenderPipeline::Active(), nullptr);
+    EXPECT_EQ(RenderPipeline::Active()->Path(), "Settings/Fine");
+    scene.RunFrame(0.02f);
+    EXPECT_EQ(system->LastFrameStats().msaaSamples, 8);
+    EXPECT_EQ(backend->shadowMapResolution, 512);
+    EXPECT_TRUE(log.Lines().empty());
+
+    scene.DestroyImmediate(scene.Find("Pipeline"));
+    EXPECT_EQ(RenderPipeline::Active(), before);
+
+    // One without settings says so and leaves the active pipeline alone.
+    GameObject* empty = scene.CreateObject("Empty");
+    empty->AddComponent<RenderPipelineActivator>();
+    EXPECT_TRUE(log.Contains("[RenderPipelineActivator.Awake]"));
+    EXPECT_EQ(RenderPipeline::Active(), before);
 }
 
 }  // namespace

@@ -1,71 +1,33 @@
 // Kills a writer that saves in a tight loop at random moments: the saved record must always
-// read back whole, and never older than what the writer was told was saved.
-#include <fcntl.h>
+// read back whole, and never older than what the writer was told was saved. The moments are
+// seeded, so a failing round repeats; they fall from the writer's start (opening, locking) to
+// well into its saves.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <random>
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "platform/core/Random.h"
 #include "platform/storage/KeyValueStore.h"
 #include "tests/platform/storage/TempDirectory.h"
-
-extern char** environ;
+#include "tests/platform/storage/WriterProcess.h"
 
 using namespace platform;
+using platform::testing::StartWriter;
 using platform::testing::TempDirectory;
+using platform::testing::WriterProcess;
 
 namespace {
-
-struct Writer {
-    pid_t pid = -1;
-    int output = -1;
-};
-
-Writer StartWriter(const std::string& directory, long long firstIndex) {
-    Writer writer;
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        return writer;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    const std::string program = std::string(SINKHOLE_BIN_DIR) + "/kv_writer";
-    const std::string first = std::to_string(firstIndex);
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(directory.c_str()),
-                    const_cast<char*>(first.c_str()), nullptr};
-    if (posix_spawn(&writer.pid, program.c_str(), &actions, nullptr, argv, environ) != 0) {
-        writer.pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    writer.output = fds[0];
-    return writer;
-}
-
-// Everything the writer printed; the write end closed when it died, so this ends.
-std::string ReadAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            text.append(buffer, static_cast<size_t>(n));
-        } else if (n == 0 || errno != EINTR) {
-            break;
-        }
-    }
-    return text;
-}
 
 // The last complete line, or -1 when the writer confirmed nothing.
 long long LastConfirmed(const std::string& output) {
@@ -77,33 +39,52 @@ long long LastConfirmed(const std::string& output) {
     return std::stoll(output.substr(begin == std::string::npos ? 0 : begin + 1));
 }
 
-}  // namespace
+// A child between fork and exec shares every file the test has open: the lock of a store another
+// lane has open would look held by it. Spawning and checking therefore take turns across lanes.
+std::mutex spawnOrCheck;
 
-TEST(KeyValueStoreKill, SavedRecordSurvivesKillAtAnyMoment) {
-    TempDirectory dir;
-    const std::string directory = dir.Sub("prefs");
-    const std::regex record(R"(\{"LevelIndex":(\d+)\})");
-    long long stored = -1;  // -1: nothing stored yet
+struct LaneResult {
     long long confirmedTotal = 0;
+    int kills = 0;
+};
 
-    for (int round = 0; round < 25; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+// Rounds on one directory: start a writer, kill it, check the record. Half the kills fall in
+// the writer's start (opening, locking, recovering the last one's log), half among its saves.
+void KillRounds(const std::string& directory, int rounds, std::uint32_t seed, LaneResult& result) {
+    const std::regex record(R"(\{"LevelIndex":(\d+)\})");
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayUs(0, 20000);
+    long long stored = -1;  // -1: nothing stored yet
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " round " + std::to_string(round));
         const long long first = stored + 1;
-        Writer writer = StartWriter(directory, first);
+        const bool duringSaves = random() % 2 == 0;
+        const int delay = delayUs(random);
+        WriterProcess writer;
+        {
+            std::lock_guard turn(spawnOrCheck);
+            writer = StartWriter(directory, first);
+        }
         ASSERT_GT(writer.pid, 0) << "cannot start " << SINKHOLE_BIN_DIR << "/kv_writer";
-        std::this_thread::sleep_for(std::chrono::milliseconds(Random::Range(20, 81)));
+        std::string output;
+        if (duringSaves) {
+            output = platform::testing::ReadOutput(writer.output, true);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
         kill(writer.pid, SIGKILL);
         int status = 0;
         waitpid(writer.pid, &status, 0);
-        const std::string output = ReadAll(writer.output);
+        output += platform::testing::ReadOutput(writer.output);
         close(writer.output);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the writer stopped by itself with status " << status;
+            << "the writer stopped by itself with status " << status << ": " << output;
+        ++result.kills;
 
         const long long confirmed = LastConfirmed(output);
         if (confirmed >= 0) {
-            confirmedTotal += confirmed - first + 1;
+            result.confirmedTotal += confirmed - first + 1;
         }
+        std::lock_guard turn(spawnOrCheck);
         std::string error;
         auto store = KeyValueStore::Open(directory, &error);
         ASSERT_NE(store, nullptr) << error;
@@ -123,6 +104,32 @@ TEST(KeyValueStoreKill, SavedRecordSurvivesKillAtAnyMoment) {
         EXPECT_LE(index, highest);
         stored = index;
     }
+}
+
+}  // namespace
+
+// Four directories side by side keep the 252 kills to a few seconds; the delays are seeded, so
+// a failing lane and round can be looked at again.
+TEST(KeyValueStoreKill, SavedRecordSurvivesKillAtAnyMoment) {
+    TempDirectory dir;
+    constexpr int kLanes = 4;
+    constexpr int kRoundsPerLane = 63;
+    std::vector<LaneResult> results(kLanes);
+    std::vector<std::thread> lanes;
+    for (int lane = 0; lane < kLanes; ++lane) {
+        lanes.emplace_back(KillRounds, dir.Sub("prefs-" + std::to_string(lane)), kRoundsPerLane,
+                           static_cast<std::uint32_t>(1225 + lane), std::ref(results[lane]));
+    }
+    for (std::thread& lane : lanes) {
+        lane.join();
+    }
+    long long confirmedTotal = 0;
+    int kills = 0;
+    for (const LaneResult& result : results) {
+        confirmedTotal += result.confirmedTotal;
+        kills += result.kills;
+    }
+    EXPECT_EQ(kills, kLanes * kRoundsPerLane);
     // Without confirmed saves the rounds above prove nothing.
-    EXPECT_GT(confirmedTotal, 25);
+    EXPECT_GT(confirmedTotal, kills / 2);
 }

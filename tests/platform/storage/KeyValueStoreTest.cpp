@@ -187,6 +187,19 @@ TEST(KeyValueStore, UnreadableFileIsKeptAsideAndAFreshStoreOpens) {
             damagedPages[i] = static_cast<char>((i * 131) & 0xff);
         }
     }
+    // A sound database whose table is laid out otherwise (another program's file).
+    std::string foreignTable;
+    {
+        TempDirectory source;
+        const fs::path path = source.Path() / "other.sqlite3";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(db, "CREATE TABLE entries(k TEXT, v TEXT)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+        foreignTable = ReadFile(path);
+    }
     std::string garbage(4096, '\0');
     for (size_t i = 0; i < garbage.size(); ++i) {
         garbage[i] = static_cast<char>((i * 7919 + 13) & 0xff);
@@ -198,6 +211,7 @@ TEST(KeyValueStore, UnreadableFileIsKeptAsideAndAFreshStoreOpens) {
         {"garbage bytes", garbage},
         {"header then garbage", std::string("SQLite format 3", 16) + garbage},
         {"damaged pages", damagedPages},
+        {"another program's table", foreignTable},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

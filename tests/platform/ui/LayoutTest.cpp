@@ -117,4 +117,29 @@ TEST_F(LayoutTest, AWiderScreenKeepsTheCanvasMatchedBetweenWidthAndHeight) {
     ExpectRect(corner->ScreenRect(), {980, 860, 100, 100});
 }
 
+TEST_F(LayoutTest, ChildrenLayOutBelowTheTopSafeAreaTheDesignOrThePlatformGives) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* top = MakeElement("Top", canvas->GetTransform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1},
+                                     {0, 0}, {200, 100});
+    RectTransform* bottom =
+        MakeElement("Bottom", canvas->GetTransform(), {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 50});
+    Screen::SetSize(540, 960);
+    ExpectRect(top->ScreenRect(), {220, 910, 100, 50});
+    // The designed inset, in canvas units: half as many pixels on a half-size screen.
+    canvas->SetDesignedTopInset(120.0f);
+    EXPECT_FLOAT_EQ(canvas->TopInset(), 120.0f);
+    ExpectRect(top->ScreenRect(), {220, 850, 100, 50});
+    ExpectRect(bottom->ScreenRect(), {0, 0, 50, 25});
+    // What the platform reports, in pixels, replaces the design, even when it is smaller.
+    Screen::SetSafeAreaTop(20.0f);
+    EXPECT_FLOAT_EQ(canvas->TopInset(), 40.0f);
+    ExpectRect(top->ScreenRect(), {220, 890, 100, 50});
+    // An inset taller than the screen leaves children a flat strip, never a negative one.
+    Screen::SetSafeAreaTop(5000.0f);
+    EXPECT_FLOAT_EQ(canvas->LayoutRect().height, 0.0f);
+    Screen::Reset();
+    EXPECT_FALSE(Screen::SafeAreaTop().has_value());
+    EXPECT_FLOAT_EQ(canvas->TopInset(), 120.0f);
+}
+
 }  // namespace
