@@ -35,6 +35,9 @@ sinkhole_web_target(Freetype::Freetype INCLUDES ${web_include}/freetype2
                     LIBS ${web_lib}/libfreetype.a)
 sinkhole_web_target(box2d::box2d INCLUDES ${web_include} LIBS ${web_lib}/libbox2d.a)
 sinkhole_web_target(OpenGL::GLU INCLUDES ${web_include} LIBS ${web_lib}/libGLU.a)
+# Dear ImGui with its GL backend built for ES 3 (the debug overlay).
+sinkhole_web_target(PkgConfig::IMGUI INCLUDES ${web_include}/imgui LIBS ${web_lib}/libimgui.a)
+set(IMGUI_FOUND TRUE)
 set(BULLET_INCLUDE_DIRS ${web_include}/bullet)
 set(BULLET_LIBRARIES ${web_lib}/libBulletDynamics.a ${web_lib}/libBulletCollision.a
                      ${web_lib}/libLinearMath.a)
@@ -43,3 +46,6 @@ set(BULLET_LIBRARIES ${web_lib}/libBulletDynamics.a ${web_lib}/libBulletCollisio
 # JavaScript emulation.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
+# platform/core/Coroutine.h takes the experimental coroutine names on purpose; EM_ASM names its
+# arguments $0, $1.
+add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension)

@@ -1,9 +1,10 @@
 #include "platform/render/GlUtilities.h"
 
-#include "platform/render/GlApi.h"
+#include <cstring>
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/render/GlApi.h"
 
 namespace platform {
 
@@ -43,6 +44,23 @@ bool GlIsEs() {
     return true;
 #else
     return !epoxy_is_desktop_gl();
+#endif
+}
+
+bool GlHasExtension(const char* name) {
+#if defined(__EMSCRIPTEN__)
+    // WebGL lists what the browser supports, and the context enabled all of it when it was made.
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const auto* extension = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, i));
+        if (extension != nullptr && std::strcmp(extension, name) == 0) {
+            return true;
+        }
+    }
+    return false;
+#else
+    return epoxy_has_gl_extension(name);
 #endif
 }
 

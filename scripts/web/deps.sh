@@ -155,9 +155,30 @@ build_stb() {
   mark_done stb
 }
 
+# Dear ImGui and its GL backend for the debug overlay, on WebGL 2's ES 3.
+build_imgui() {
+  done_stamp imgui && return 0
+  local dir out=$cache/build/imgui
+  dir=$(fetch_source imgui)
+  mkdir -p "$out" "$prefix/include/imgui/backends"
+  local objs=()
+  for c in "$dir"/imgui.cpp "$dir"/imgui_draw.cpp "$dir"/imgui_tables.cpp \
+    "$dir"/imgui_widgets.cpp "$dir"/backends/imgui_impl_opengl3.cpp; do
+    local o=$out/$(basename "$c" .cpp).o
+    em++ -O2 -DIMGUI_IMPL_OPENGL_ES3 -I"$dir" -c "$c" -o "$o"
+    objs+=("$o")
+  done
+  rm -f "$prefix/lib/libimgui.a"
+  emar rcs "$prefix/lib/libimgui.a" "${objs[@]}"
+  cp "$dir"/imgui.h "$dir"/imconfig.h "$dir"/imgui_internal.h "$dir"/imstb_*.h \
+    "$prefix/include/imgui/"
+  cp "$dir"/backends/imgui_impl_opengl3.h "$prefix/include/imgui/backends/"
+  mark_done imgui
+}
+
 mkdir -p "$cache/build"
 copy_headers
-for lib in box2d freetype glu sqlite stb bullet sdl2; do
+for lib in box2d freetype glu sqlite stb imgui bullet sdl2; do
   start=$SECONDS
   if ! done_stamp "$lib"; then
     echo "deps: building $lib"
