@@ -1,6 +1,7 @@
 // The web build in a real headless browser (Debian's chromium on SwiftShader), driven over the
-// DevTools protocol: the game loads, the bot clears a level, progress survives a reload, and a
-// touch drag moves the hole. Prints one line per check; exits 1 when any fails.
+// DevTools protocol: the game loads, the bot clears a level, progress survives a reload, a
+// touch drag moves the hole, and analytics reach a collector through fetch, also after it was
+// down. Prints one line per check; exits 1 when any fails.
 //   node --experimental-websocket scripts/web/browser-test.mjs BUILD_BIN_DIR
 import {spawn} from 'node:child_process';
 import {createServer} from 'node:http';
@@ -14,8 +15,28 @@ const deadline = Date.now() + 240_000;  // the whole test, bounded
 const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                '.data': 'application/octet-stream'};
 
+// Stands in for the analytics collector on the same origin (so no CORS preflight): answers
+// 503 while `down`, otherwise keeps each batch and acknowledges all of it.
+const collector = {down: false, refused: 0, batches: []};
+
 function serve() {
   const server = createServer((req, res) => {
+    if (req.method === 'POST' && req.url === '/v1/batch') {
+      let body = '';
+      req.on('data', (chunk) => { body += chunk; });
+      req.on('end', () => {
+        if (collector.down) {
+          ++collector.refused;
+          res.writeHead(503, {'Content-Type': 'application/json'});
+          res.end('{"error":"down"}');
+          return;
+        }
+        collector.batches.push(JSON.parse(body));
+        res.writeHead(200, {'Content-Type': 'application/json'});
+        res.end('{}');
+      });
+      return;
+    }
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
     try {
       const body = readFileSync(join(root, path === '/' ? 'index.html' : path));
@@ -104,6 +125,18 @@ class Page {
     throw new Error(`no ${what} within ${seconds} s; last lines:\n  ` +
                     this.logs.slice(-15).join('\n  '));
   }
+  async until(what, test, seconds) {
+    const until = Math.min(deadline, Date.now() + seconds * 1000);
+    while (Date.now() < until) {
+      if (await test()) return;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    throw new Error(`no ${what} within ${seconds} s; last lines:\n  ` +
+                    this.logs.slice(-15).join('\n  '));
+  }
+  waitUntil(what, expression, seconds) {
+    return this.until(what, async () => (await this.eval(expression)) === true, seconds);
+  }
   async touch(type, x, y) {
     await this.send('Input.dispatchTouchEvent',
                     {type, touchPoints: type === 'touchEnd' ? [] : [{x, y, id: 1}]});
@@ -184,22 +217,31 @@ async function check(name, body) {
 }
 
 const server = await serve();
-const base = `http://127.0.0.1:${server.address().port}/index.html`;
+const origin = `http://127.0.0.1:${server.address().port}`;
+const base = `${origin}/index.html`;
 const profile = mkdtempSync(join(tmpdir(), 'sinkhole-chromium-'));
 const {browser, url} = await startBrowser(profile);
 try {
   const page = await Page.open(url);
   const exitLine = (l) => l.startsWith('[Web] the game ended with code');
 
+  // With the debug overlay, so that its shaders are built and drawn too.
   await check('the bot clears a level in WebGL 2', async () => {
-    await page.load(`${base}?args=--bot --levels 1 --log-level info`);
+    await page.load(`${base}?args=--bot --levels 1 --overlay --log-level info`);
     const first = await page.waitFor('first frame', (l) => l.startsWith('[Web] first frame'), 60);
     console.log('     ' + first);
     const tally = await page.waitFor('level tally', (l) => / played: /.test(l), 150);
     if (!tally.includes('1 cleared')) throw new Error(tally);
     const exit = await page.waitFor('exit', exitLine, 10);
     if (!exit.endsWith('code 0')) throw new Error(exit);
-    const errors = page.logs.filter((l) => /exception|WebGL: INVALID|GL_INVALID/.test(l));
+    // Every program (the lit and sea materials, the UI's, the overlay's) is built when the
+    // backends start; a shader WebGL refuses or a target it cannot draw to is logged.
+    if (!page.logs.some((l) => l.startsWith('[GlRenderBackend.Initialize] OpenGL ES 3.0'))) {
+      throw new Error('the GL backend did not start on an ES 3 context');
+    }
+    const errors = page.logs.filter((l) => new RegExp(
+        'exception|WebGL: INVALID|GL_INVALID|GL error|did not compile|did not link|incomplete|' +
+        'nothing will be drawn|did not start|ERROR|^error: ').test(l));
     if (errors.length) throw new Error(errors.join('\n'));
   });
 
@@ -228,6 +270,27 @@ try {
       throw new Error(`bright pixels at the hole's row: ${before.count} before the drag, ` +
                       `${after.count} after (band of ${after.rows} rows)`);
     }
+  });
+
+  // The outbox lives in the browser's storage: what a dead collector refused goes on the next
+  // visit, through the browser's fetch. Last, as the bot's clear moves the saved level on.
+  await check('analytics a dead collector missed arrive on the next visit', async () => {
+    const endpoint = `--attribution-endpoint ${origin}/v1/batch`;
+    collector.down = true;
+    await page.load(`${base}?args=--bot --levels 1 ${endpoint}`);
+    await page.waitFor('exit', exitLine, 150);
+    if (collector.refused === 0) throw new Error('no batch was sent while the collector was down');
+    await page.waitUntil('the storage written back', 'Module.sinkholeStorage.busy === false', 10);
+    collector.down = false;
+    // Too short for a level to end, so a level_end can only be the first visit's.
+    await page.load(`${base}?args=--seconds 20 ${endpoint}`);
+    const events = () => collector.batches.flatMap((b) => b.events);
+    const ended = (e) => e.params?.event_name === 'level_end';
+    await page.until('the first visit\'s level_end', () => events().some(ended), 60);
+    const ids = events().map((e) => e.id);
+    if (new Set(ids).size !== ids.length) throw new Error('an event arrived twice');
+    console.log(`     ${collector.refused} batches refused, then ${ids.length} events in ` +
+                `${collector.batches.length} batches`);
   });
 } finally {
   browser.kill();

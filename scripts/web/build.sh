@@ -23,10 +23,23 @@ if [ ! -f "$out/build.ninja" ]; then
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" >/dev/null
 fi
 ninja -C "$out" -j"${SINKHOLE_WEB_JOBS:-3}" sinkhole
-echo "file             raw    gzip -9     brotli"
+# Brotli at its best setting (what a server would keep precompressed) takes tens of seconds, so
+# a file's compressed sizes are kept until the file changes.
+sizes=$out/sizes.txt
+touch "$sizes"
+printf '%-13s %10s %10s %10s\n' file raw "gzip -9" brotli
 for f in "$out"/bin/sinkhole.{wasm,js,data}; do
-  printf '%-10s %10d %10d %10d\n' "$(basename "$f")" "$(stat -c %s "$f")" \
-    "$(gzip -9c "$f" | wc -c)" "$(brotli -c "$f" | wc -c)"
+  name=$(basename "$f")
+  stamp=$(stat -c %s.%Y "$f")
+  line=$(grep "^$name $stamp " "$sizes" || true)
+  if [ -z "$line" ]; then
+    line="$name $stamp $(stat -c %s "$f") $(gzip -9c "$f" | wc -c) $(brotli -c "$f" | wc -c)"
+    grep -v "^$name " "$sizes" >"$sizes.new" || true
+    echo "$line" >>"$sizes.new"
+    mv "$sizes.new" "$sizes"
+  fi
+  read -r _ _ raw gz br <<<"$line"
+  printf '%-13s %10d %10d %10d\n' "$name" "$raw" "$gz" "$br"
 done
 
 if [ "$serve" = 1 ]; then
