@@ -1,17 +1,20 @@
 // The web build in a real headless browser (Debian's chromium on SwiftShader), driven over the
-// DevTools protocol: the game loads, the bot clears a level, progress survives a reload, a
-// touch drag moves the hole, and analytics reach a collector through fetch, also after it was
-// down. Prints one line per check; exits 1 when any fails.
-//   node --experimental-websocket scripts/web/browser-test.mjs BUILD_BIN_DIR
+// DevTools protocol: the bot clears a level with every shader built, the single-file build plays
+// from disk, progress survives a reload, a touch drag moves the hole, analytics a dead collector
+// refused arrive through fetch on the next visit, a frame matches the desktop's, and sound starts
+// on a touch and pauses without focus. Prints one line per check; exits 1 when any fails.
+//   node --experimental-websocket scripts/web/browser-test.mjs BUILD_BIN_DIR [DESKTOP_FRAME.png]
 import {spawn} from 'node:child_process';
 import {createServer} from 'node:http';
-import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {extname, join, normalize} from 'node:path';
 import {inflateSync} from 'node:zlib';
 
 const root = process.argv[2];
-const deadline = Date.now() + 240_000;  // the whole test, bounded
+// The desktop build's frame to compare with (scripts/web/test.sh makes it); none skips that check.
+const nativeShot = process.argv[3];
+const deadline = Date.now() + 360_000;  // the whole test, bounded
 const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                '.data': 'application/octet-stream'};
 
@@ -203,6 +206,38 @@ function brightAtHoleRow({width, height, channels, pixels}) {
   return {count, rows: Math.floor(height * 0.66) - Math.floor(height * 0.5)};
 }
 
+// Pixels whose largest channel difference is above `tolerance`.
+function pixelsDiffering(a, b, tolerance) {
+  let count = 0;
+  for (let i = 0; i < a.width * a.height; ++i) {
+    for (let c = 0; c < 3; ++c) {
+      if (Math.abs(a.pixels[i * a.channels + c] - b.pixels[i * b.channels + c]) > tolerance) {
+        ++count;
+        break;
+      }
+    }
+  }
+  return count;
+}
+
+// The loudest of a few short looks at what the page's OpenAL sends to the speakers (RMS).
+const loudness = `(async () => {
+  const context = AL.currentCtx;
+  if (!window.sinkholeAnalyser) {
+    window.sinkholeAnalyser = context.audioCtx.createAnalyser();
+    context.gain.connect(window.sinkholeAnalyser);
+  }
+  const samples = new Float32Array(window.sinkholeAnalyser.fftSize);
+  let loudest = 0;
+  for (let k = 0; k < 8; ++k) {
+    await new Promise((r) => setTimeout(r, 50));
+    window.sinkholeAnalyser.getFloatTimeDomainData(samples);
+    loudest = Math.max(loudest, Math.sqrt(samples.reduce((sum, v) => sum + v * v, 0) /
+                                          samples.length));
+  }
+  return {state: context.audioCtx.state, time: context.audioCtx.currentTime, rms: loudest};
+})()`;
+
 const results = [];
 async function check(name, body) {
   const start = Date.now();
@@ -243,6 +278,21 @@ try {
         'exception|WebGL: INVALID|GL_INVALID|GL error|did not compile|did not link|incomplete|' +
         'nothing will be drawn|did not start|ERROR|^error: ').test(l));
     if (errors.length) throw new Error(errors.join('\n'));
+  });
+
+  // From a folder holding nothing else, opened as a file: whatever it needed and did not carry
+  // would fail to load.
+  await check('the single-file build plays from disk alone', async () => {
+    const alone = mkdtempSync(join(tmpdir(), 'sinkhole-single-'));
+    try {
+      copyFileSync(join(root, 'sinkhole-single.html'), join(alone, 'sinkhole-single.html'));
+      await page.load(`file://${alone}/sinkhole-single.html?args=--ticks 100 --log-level info`);
+      await page.waitFor('playing state', (l) => l.includes('on enter: playing state'), 60);
+      const exit = await page.waitFor('exit', exitLine, 60);
+      if (!exit.endsWith('code 0')) throw new Error(exit);
+    } finally {
+      rmSync(alone, {recursive: true, force: true});
+    }
   });
 
   await check('progress survives a reload', async () => {
@@ -291,6 +341,72 @@ try {
     if (new Set(ids).size !== ids.length) throw new Error('an event arrived twice');
     console.log(`     ${collector.refused} batches refused, then ${ids.length} events in ` +
                 `${collector.batches.length} batches`);
+  });
+
+  // The same moment as the desktop's screenshot: the same level, seed and fixed 1/60 s frames,
+  // the drawable 540 x 960 at the 160 dpi the desktop assumes without one (the browser reports
+  // 96 per CSS pixel), so the resolution optimizer picks the same pipeline. Different
+  // rasterisers (SwiftShader, Mesa) leave antialiased edges a few levels apart.
+  if (nativeShot) {
+    await check('a frame matches the desktop build\'s', async () => {
+      await page.send('Emulation.setDeviceMetricsOverride',
+                      {width: 324, height: 576, deviceScaleFactor: 1.66667, mobile: true});
+      await page.load(`${base}?args=--bot --level 1 --screenshot /frame.png`);
+      const exit = await page.waitFor('exit', exitLine, 120);
+      if (!exit.endsWith('code 0')) throw new Error(exit);
+      const png = await page.eval(`(() => {
+        const bytes = FS.readFile('/frame.png');
+        let text = '';
+        for (let i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
+        return btoa(text);
+      })()`);
+      await page.send('Emulation.setDeviceMetricsOverride',
+                      {width: 390, height: 844, deviceScaleFactor: 2, mobile: true});
+      const web = decodePng(Buffer.from(png, 'base64'));
+      const desktop = decodePng(readFileSync(nativeShot));
+      if (web.width !== desktop.width || web.height !== desktop.height) {
+        throw new Error(`the web frame is ${web.width} x ${web.height}, the desktop's ` +
+                        `${desktop.width} x ${desktop.height}`);
+      }
+      const total = web.width * web.height;
+      const [above8, above32, above64] = [8, 32, 64].map((t) => pixelsDiffering(web, desktop, t));
+      console.log(`     of ${total} pixels, ${above8} differ by more than 8 levels, ${above32} by ` +
+                  `more than 32, ${above64} by more than 64`);
+      if (above8 > total * 0.005 || above64 > total * 0.0005) {
+        throw new Error('more than 0.5 % of the frame differs by 8 levels, or 0.05 % by 64');
+      }
+    });
+  } else {
+    console.log('skip a frame matches the desktop build\'s: no desktop frame was given');
+  }
+
+  // A browser starts sound only after a gesture; losing focus pauses the game's sound with it.
+  await check('sound plays after a touch and stops without focus', async () => {
+    await page.load(`${base}?args=--log-level info`);
+    await page.waitFor('playing state', (l) => l.includes('on enter: playing state'), 60);
+    await page.touch('touchStart', 195, 700);
+    await page.touch('touchEnd', 0, 0);
+    let heard;
+    await page.until('sound', async () => {
+      heard = await page.eval(loudness);
+      return heard.state === 'running' && heard.rms > 0.001;
+    }, 20);
+    await page.eval(`window.dispatchEvent(new FocusEvent('blur')); true`);
+    let paused;
+    await page.until('the sound paused', async () => {
+      paused = await page.eval(loudness);
+      return paused.state === 'suspended';
+    }, 10);
+    const later = await page.eval(loudness);
+    if (later.time !== paused.time) throw new Error('the sound clock ran on without focus');
+    await page.eval(`window.dispatchEvent(new FocusEvent('focus')); true`);
+    let again;
+    await page.until('the sound again', async () => {
+      again = await page.eval(loudness);
+      return again.state === 'running' && again.rms > 0.001;
+    }, 10);
+    console.log(`     RMS ${heard.rms.toFixed(4)} after the touch, the clock stopped at ` +
+                `${paused.time.toFixed(2)} s without focus, RMS ${again.rms.toFixed(4)} back`);
   });
 } finally {
   browser.kill();

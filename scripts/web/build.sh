@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser version: the toolchain from Debian, the libraries from Debian's source
 # packages into a cache outside the tree (built once), then the game into build-web/bin
-# (index.html, sinkhole.js, sinkhole.wasm, sinkhole.data).
+# (index.html, sinkhole.js, sinkhole.wasm, sinkhole.data, and sinkhole-single.html: all of it in
+# one page).
 #   scripts/web/build.sh            build
 #   scripts/web/build.sh --serve    build, then serve it on this machine's network (port 8080)
 # SINKHOLE_WEB_CACHE picks the cache folder (default ~/.cache/sinkhole-web).
@@ -22,7 +23,7 @@ if [ ! -f "$out/build.ninja" ]; then
     -DSINKHOLE_WEB_PREFIX="$cache/prefix" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node);--no-experimental-fetch" >/dev/null
 fi
-ninja -C "$out" -j"${SINKHOLE_WEB_JOBS:-3}" sinkhole
+ninja -C "$out" -j"${SINKHOLE_WEB_JOBS:-2}" sinkhole
 # Brotli at its best setting (what a server would keep precompressed) takes tens of seconds, so
 # a file's compressed sizes are kept until the file changes.
 sizes=$out/sizes.txt
@@ -41,6 +42,14 @@ for f in "$out"/bin/sinkhole.{wasm,js,data}; do
   read -r _ _ raw gz br <<<"$line"
   printf '%-13s %10d %10d %10d\n' "$name" "$raw" "$gz" "$br"
 done
+
+single=$out/bin/sinkhole-single.html
+if [ ! -f "$single" ] || [ -n "$(find "$out"/bin/sinkhole.{js,wasm,data} "$out/bin/index.html" \
+  scripts/web/single-file.mjs -newer "$single")" ]; then
+  node scripts/web/single-file.mjs "$out/bin"
+else
+  echo "sinkhole-single.html $(stat -c %s "$single") bytes"
+fi
 
 if [ "$serve" = 1 ]; then
   echo "Open http://<this machine's address>:8080/ on a phone on the same network"

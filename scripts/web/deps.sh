@@ -9,7 +9,7 @@ cache=${1:?cache folder}
 prefix=$cache/prefix
 src=$cache/src
 apt_dir=$cache/apt
-jobs=${SINKHOLE_WEB_JOBS:-3}
+jobs=${SINKHOLE_WEB_JOBS:-2}
 mkdir -p "$prefix/include" "$prefix/lib" "$src" "$apt_dir"
 
 # A private deb-src list made from this machine's own deb822 sources, so the archive's address

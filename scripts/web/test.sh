@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Tests the web build in headless Chromium (installed here when missing): builds it first, then
-# runs scripts/web/browser-test.mjs against build-web/bin. Separate from scripts/test.sh, which
-# never needs the web toolchain. Takes a few minutes (SwiftShader draws on the CPU).
+# runs scripts/web/browser-test.mjs against build-web/bin. When the desktop build is configured
+# in build/, its frame is made too and the web's is compared with it; without one that check is
+# skipped, and says so. Separate from scripts/test.sh, which never needs the web toolchain.
+# Takes about two minutes (SwiftShader draws on the CPU).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -11,4 +13,14 @@ if ! command -v chromium >/dev/null; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends chromium
 fi
 bash scripts/web/build.sh
-exec node --experimental-websocket scripts/web/browser-test.mjs build-web/bin
+
+frame=()
+if [ -f build/build.ninja ]; then
+  ninja -C build -j"${SINKHOLE_WEB_JOBS:-2}" sinkhole >/dev/null
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  SDL_VIDEODRIVER=offscreen build/bin/sinkhole --bot --level 1 --screenshot "$work/desktop.png" \
+    --data-dir "$work/data" >/dev/null
+  frame=("$work/desktop.png")
+fi
+node --experimental-websocket scripts/web/browser-test.mjs build-web/bin "${frame[@]}"
