@@ -1,10 +1,11 @@
 // The web build in a real headless browser (Debian's chromium on SwiftShader), driven over the
 // DevTools protocol: the bot clears a level with every shader built, the single-file build plays
 // from disk, progress survives a reload, a touch drag moves the hole, analytics a dead collector
-// refused arrive through fetch on the next visit, a frame matches the desktop's, and sound starts
-// on a touch and pauses without focus. Prints one line per check; exits 1 when any fails.
-//   node --experimental-websocket scripts/web/browser-test.mjs BUILD_BIN_DIR [DESKTOP_FRAME.png]
-import {spawn} from 'node:child_process';
+// refused arrive through fetch on the next visit, frames (on ground and in the sea) match the
+// desktop's, and sound starts on a touch and pauses without focus. Prints one line per check;
+// exits 1 when any fails.
+//   node --experimental-websocket scripts/web/browser-test.mjs BUILD_BIN_DIR [DESKTOP_GAME]
+import {spawn, spawnSync} from 'node:child_process';
 import {createServer} from 'node:http';
 import {copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -12,9 +13,13 @@ import {extname, join, normalize} from 'node:path';
 import {inflateSync} from 'node:zlib';
 
 const root = process.argv[2];
-// The desktop build's frame to compare with (scripts/web/test.sh makes it); none skips that check.
-const nativeShot = process.argv[3];
-const deadline = Date.now() + 360_000;  // the whole test, bounded
+// The desktop build's game (build/bin/sinkhole), which draws the frames the web's are compared
+// with; none skips that check.
+const desktopGame = process.argv[3];
+// Level01 at one second on plain ground; Level06 at ten, when the bot has steered the hole to
+// the shore and the waving sea fills the left of the frame.
+const frameMoments = [{level: 1, frames: 60}, {level: 6, frames: 600}];
+const deadline = Date.now() + 420_000;  // the whole test, bounded
 const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                '.data': 'application/octet-stream'};
 
@@ -343,41 +348,56 @@ try {
                 `${collector.batches.length} batches`);
   });
 
-  // The same moment as the desktop's screenshot: the same level, seed and fixed 1/60 s frames,
-  // the drawable 540 x 960 at the 160 dpi the desktop assumes without one (the browser reports
-  // 96 per CSS pixel), so the resolution optimizer picks the same pipeline. Different
+  // The same moments as the desktop's screenshots: the same levels, seed and fixed 1/60 s
+  // frames, the drawable 540 x 960 at the 160 dpi the desktop assumes without one (the browser
+  // reports 96 per CSS pixel), so the resolution optimizer picks the same pipeline. Different
   // rasterisers (SwiftShader, Mesa) leave antialiased edges a few levels apart.
-  if (nativeShot) {
-    await check('a frame matches the desktop build\'s', async () => {
+  if (desktopGame) {
+    await check('frames match the desktop build\'s', async () => {
       await page.send('Emulation.setDeviceMetricsOverride',
                       {width: 324, height: 576, deviceScaleFactor: 1.66667, mobile: true});
-      await page.load(`${base}?args=--bot --level 1 --screenshot /frame.png`);
-      const exit = await page.waitFor('exit', exitLine, 120);
-      if (!exit.endsWith('code 0')) throw new Error(exit);
-      const png = await page.eval(`(() => {
-        const bytes = FS.readFile('/frame.png');
-        let text = '';
-        for (let i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
-        return btoa(text);
-      })()`);
-      await page.send('Emulation.setDeviceMetricsOverride',
-                      {width: 390, height: 844, deviceScaleFactor: 2, mobile: true});
-      const web = decodePng(Buffer.from(png, 'base64'));
-      const desktop = decodePng(readFileSync(nativeShot));
-      if (web.width !== desktop.width || web.height !== desktop.height) {
-        throw new Error(`the web frame is ${web.width} x ${web.height}, the desktop's ` +
-                        `${desktop.width} x ${desktop.height}`);
-      }
-      const total = web.width * web.height;
-      const [above8, above32, above64] = [8, 32, 64].map((t) => pixelsDiffering(web, desktop, t));
-      console.log(`     of ${total} pixels, ${above8} differ by more than 8 levels, ${above32} by ` +
-                  `more than 32, ${above64} by more than 64`);
-      if (above8 > total * 0.005 || above64 > total * 0.0005) {
-        throw new Error('more than 0.5 % of the frame differs by 8 levels, or 0.05 % by 64');
+      const work = mkdtempSync(join(tmpdir(), 'sinkhole-frames-'));
+      try {
+        for (const {level, frames} of frameMoments) {
+          const desktopFile = join(work, `level${level}.png`);
+          const made = spawnSync(desktopGame, [
+            '--bot', '--level', `${level}`, '--frames', `${frames}`, '--screenshot', desktopFile,
+            '--data-dir', join(work, `data${level}`), '--log-level', 'error'],
+            {env: {...process.env, SDL_VIDEODRIVER: 'offscreen'}, encoding: 'utf8'});
+          if (made.status !== 0) throw new Error(`the desktop frame failed: ${made.stderr}`);
+          await page.load(
+              `${base}?args=--bot --level ${level} --frames ${frames} --screenshot /frame.png`);
+          const exit = await page.waitFor('exit', exitLine, 150);
+          if (!exit.endsWith('code 0')) throw new Error(exit);
+          const png = await page.eval(`(() => {
+            const bytes = FS.readFile('/frame.png');
+            let text = '';
+            for (let i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
+            return btoa(text);
+          })()`);
+          const web = decodePng(Buffer.from(png, 'base64'));
+          const desktop = decodePng(readFileSync(desktopFile));
+          if (web.width !== desktop.width || web.height !== desktop.height) {
+            throw new Error(`level ${level}: the web frame is ${web.width} x ${web.height}, ` +
+                            `the desktop's ${desktop.width} x ${desktop.height}`);
+          }
+          const total = web.width * web.height;
+          const [above8, above64] = [8, 64].map((t) => pixelsDiffering(web, desktop, t));
+          console.log(`     level ${level}, frame ${frames}: of ${total} pixels, ${above8} differ ` +
+                      `by more than 8 levels, ${above64} by more than 64`);
+          if (above8 > total * 0.005 || above64 > total * 0.0005) {
+            throw new Error(`level ${level}: more than 0.5 % of the frame differs by 8 levels, ` +
+                            'or 0.05 % by 64');
+          }
+        }
+      } finally {
+        rmSync(work, {recursive: true, force: true});
+        await page.send('Emulation.setDeviceMetricsOverride',
+                        {width: 390, height: 844, deviceScaleFactor: 2, mobile: true});
       }
     });
   } else {
-    console.log('skip a frame matches the desktop build\'s: no desktop frame was given');
+    console.log('skip frames match the desktop build\'s: no desktop game was given');
   }
 
   // A browser starts sound only after a gesture; losing focus pauses the game's sound with it.

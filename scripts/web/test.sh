@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Tests the web build in headless Chromium (installed here when missing): builds it first, then
 # runs scripts/web/browser-test.mjs against build-web/bin. When the desktop build is configured
-# in build/, its frame is made too and the web's is compared with it; without one that check is
+# in build/, its game draws the frames the web's are compared with; without one that check is
 # skipped, and says so. Separate from scripts/test.sh, which never needs the web toolchain.
-# Takes about two minutes (SwiftShader draws on the CPU).
+# Takes about three minutes (SwiftShader draws on the CPU).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -14,13 +14,9 @@ if ! command -v chromium >/dev/null; then
 fi
 bash scripts/web/build.sh
 
-frame=()
+desktop=()
 if [ -f build/build.ninja ]; then
   ninja -C build -j"${SINKHOLE_WEB_JOBS:-2}" sinkhole >/dev/null
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  SDL_VIDEODRIVER=offscreen build/bin/sinkhole --bot --level 1 --screenshot "$work/desktop.png" \
-    --data-dir "$work/data" >/dev/null
-  frame=("$work/desktop.png")
+  desktop=(build/bin/sinkhole)
 fi
-node --experimental-websocket scripts/web/browser-test.mjs build-web/bin "${frame[@]}"
+node --experimental-websocket scripts/web/browser-test.mjs build-web/bin "${desktop[@]}"
