@@ -104,7 +104,11 @@ std::vector<Vector3> ClipXZ(const std::array<Vector3, 3>& points, const platform
     // Each side: the axis (0 = x, 2 = z), the limit and whether points keep below it.
     const std::array<std::tuple<int, float, bool>, 4> sides{
         {{0, lo.x, false}, {0, hi.x, true}, {2, lo.z, false}, {2, hi.z, true}}};
-    for (const auto& [axis, limit, below] : sides) {
+    for (const auto& side : sides) {
+        // Plain names, not a structured binding: the web's clang 14 cannot capture those.
+        const int axis = std::get<0>(side);
+        const float limit = std::get<1>(side);
+        const bool below = std::get<2>(side);
         std::vector<Vector3> next;
         const auto inside = [&](const Vector3& p) {
             return below ? p[axis] <= limit : p[axis] >= limit;

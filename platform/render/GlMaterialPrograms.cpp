@@ -1,9 +1,8 @@
 #include "platform/render/GlMaterialPrograms.h"
 
-#include <epoxy/gl.h>
-
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/render/GlApi.h"
 #include "platform/render/GlUtilities.h"
 #include "platform/render/Material.h"
 
