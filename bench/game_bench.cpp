@@ -2,16 +2,25 @@
 // finger dragging the hole round in circles, and the bot. Every figure of a run is taken in the
 // same ticks: the whole frame, the fixed tick, the physics world's step inside it and Bullet's own
 // stepSimulation inside that; the engine's overhead is the fixed tick minus Bullet's step.
+// Then the enemy's robot body: the bot plays Level01 and Level09 into their attacking phase and
+// the ticks are timed while the enemy walks and while its ragdoll falls after the kill, against
+// the same ticks of an enemy without a body (as it stood before it had one).
 //
 //   game_bench [--runs N]    each case is built and played N times (3 by default)
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "bench/support/Verdict.h"
 #include "bench/support/game/HeadlessGame.h"
 #include "bench/support/game/TickReport.h"
+#include "game/combat/EnemyController.h"
+#include "platform/core/GameObject.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +37,118 @@ struct Case {
     const char* label;
     bench::Player player;
 };
+
+// Ticks timed while the enemy walks (from its entrance) and after the kill (its result shows
+// for 2.5 s, so the level is still there).
+constexpr int kWalkingFrames = 60;
+constexpr int kRagdolledFrames = 120;
+constexpr int kFrameLimit = 20000;
+constexpr double kRagdolledTickTarget = 1.1;
+
+// A copy of the assets whose enemy has no body: the number and its plate only.
+fs::path BodylessEnemyAssets(const fs::path& assets) {
+    const fs::path copy = fs::temp_directory_path() / "sinkhole-game-bench-bodyless";
+    fs::remove_all(copy);
+    fs::copy(assets, copy, fs::copy_options::recursive);
+    std::ifstream in(assets / "Prefabs/Enemy.json");
+    nlohmann::json enemy = nlohmann::json::parse(in);
+    nlohmann::json kept = nlohmann::json::array();
+    for (const nlohmann::json& c : enemy["components"]) {
+        if (c["type"] != "EnemyRagdoll") {
+            kept.push_back(c);
+        }
+    }
+    enemy["components"] = kept;
+    for (nlohmann::json& child : enemy["children"][0]["children"]) {
+        if (child["name"] == "Body") {
+            child["children"] = nlohmann::json::array();
+        }
+    }
+    std::ofstream(copy / "Prefabs/Enemy.json") << enemy.dump(1);
+    return copy;
+}
+
+Game::EnemyController* EnemyOf(bench::HeadlessGame& game) {
+    return game.GameScene().FindObjectOfType<Game::EnemyController>(true);
+}
+
+// Plays single frames until `done`; false when it never came.
+template <class Done>
+bool PlayUntil(bench::HeadlessGame& game, Done done) {
+    for (int i = 0; i < kFrameLimit; ++i) {
+        if (done()) {
+            return true;
+        }
+        game.Play(1);
+    }
+    return false;
+}
+
+struct EnemyRun {
+    bench::TickTotals walking;
+    bench::TickTotals ragdolled;
+};
+
+bool PlayEnemy(const fs::path& assets, const std::string& level, EnemyRun& run) {
+    bench::HeadlessGame game({assets, level, bench::Player::Bot, 1});
+    const auto entered = [&] {
+        Game::EnemyController* enemy = EnemyOf(game);
+        return enemy != nullptr && enemy->CurrentState() == Game::EnemyState::Moving;
+    };
+    const auto dead = [&] {
+        Game::EnemyController* enemy = EnemyOf(game);
+        return enemy != nullptr && enemy->IsDead();
+    };
+    if (!PlayUntil(game, entered)) {
+        return false;
+    }
+    run.walking = game.Measure(kWalkingFrames);
+    if (!PlayUntil(game, dead)) {
+        return false;
+    }
+    run.ragdolled = game.Measure(kRagdolledFrames);
+    return true;
+}
+
+void EnemyBodyCases(const fs::path& assets, int runs) {
+    const fs::path bodyless = BodylessEnemyAssets(assets);
+    std::printf("\nthe enemy's body: %d ticks from its entrance and %d after the kill\n",
+                kWalkingFrames, kRagdolledFrames);
+    bench::PrintTickHeader("case");
+    double worst = 0.0;
+    for (const char* level : {"Levels/Level01", "Levels/Level09"}) {
+        std::vector<bench::TickTotals> walking[2];
+        std::vector<bench::TickTotals> ragdolled[2];
+        for (int run = 0; run < runs; ++run) {
+            for (int body = 0; body < 2; ++body) {
+                EnemyRun r;
+                if (!PlayEnemy(body == 1 ? assets : bodyless, level, r)) {
+                    std::printf("%s: the bot never brought the enemy in or down\n", level);
+                    return;
+                }
+                walking[body].push_back(r.walking);
+                ragdolled[body].push_back(r.ragdolled);
+            }
+        }
+        const std::string name = std::string(level).substr(7);
+        bench::PrintTickRows(name + " walk, no body", walking[0]);
+        bench::PrintTickRows(name + " walk, robot", walking[1]);
+        bench::PrintTickRows(name + " dead, no body", ragdolled[0]);
+        bench::PrintTickRows(name + " dead, ragdoll", ragdolled[1]);
+        const auto tick = [](const bench::TickTotals& t) { return t.TickMicros(); };
+        const double walk = bench::MedianOf(walking[1], tick) / bench::MedianOf(walking[0], tick);
+        const double dead =
+            bench::MedianOf(ragdolled[1], tick) / bench::MedianOf(ragdolled[0], tick);
+        bench::PrintVerdict("ratio", name + " fixed tick, robot walking / no body", walk, "",
+                            {bench::Bound::None, 0.0});
+        bench::PrintVerdict("ratio", name + " fixed tick, ragdolled / no body", dead, "",
+                            {bench::Bound::None, 0.0});
+        worst = std::max(worst, dead);
+    }
+    bench::PrintVerdict("target", "fixed tick with the enemy ragdolled / no body (worst level)",
+                        worst, "", {bench::Bound::AtMost, kRagdolledTickTarget});
+    fs::remove_all(bodyless);
+}
 
 }  // namespace
 
@@ -58,5 +179,6 @@ int main(int argc, char** argv) {
         "target", "engine overhead, Level09 with a finger (median)",
         bench::MedianOf(finger, [](const bench::TickTotals& t) { return t.EngineMicros(); }),
         "µs per tick", {bench::Bound::AtMost, kFingerEngineTargetMicros});
+    EnemyBodyCases(assets, runs);
     return 0;
 }
