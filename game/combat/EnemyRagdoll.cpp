@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Physics.h"
 
@@ -54,6 +55,22 @@ void SetPhysicsEnabled(Utilities::RagdollController& ragdoll, bool enabled) {
     for (platform::ConfigurableJoint* joint :
          root.GetComponentsInChildren<platform::ConfigurableJoint>(true)) {
         joint->SetEnabled(enabled);
+    }
+}
+// Like a block away from the hole, the body lies on the flat ground's box, not on the ground's
+// cut mesh (the same surface there, and many times dearer to touch).
+void RestOnFlatGround(Utilities::RagdollController& ragdoll) {
+    const int ground = platform::Layers::NameToLayer("Ground");
+    for (platform::MeshCollider* mesh :
+         ragdoll.GetGameObject().GetScene().FindObjectsOfType<platform::MeshCollider>()) {
+        if (mesh->GetGameObject().Layer() != ground) {
+            continue;
+        }
+        for (const auto& collider : ragdoll.Colliders()) {
+            if (platform::Collider* c = collider.Get()) {
+                platform::Physics::IgnoreCollision(*c, *mesh);
+            }
+        }
     }
 }
 }  // namespace
@@ -107,6 +124,7 @@ void EnemyRagdoll::Fall(const Vector3& direction) {
     // Dynamic and solid before they join, so they join as a ragdoll.
     ragdoll->EnabledRagdoll(true);
     SetPhysicsEnabled(*ragdoll, true);
+    RestOnFlatGround(*ragdoll);
     Vector3 along = direction;
     along.y = 0.0f;
     const float length = glm::length(along);
