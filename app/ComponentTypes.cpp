@@ -20,7 +20,9 @@
 #include "platform/physics/RegisterPhysics.h"
 #include "platform/render/RegisterRender.h"
 #include "platform/ui/RegisterUi.h"
+#include "services/analytics/RegisterAnalytics.h"
 #include "services/audio/RegisterAudio.h"
+#include "services/rendering/RegisterRendering.h"
 #include "toolkit/core/RegisterToolkitCore.h"
 #include "toolkit/effects/RegisterBubbles.h"
 #include "toolkit/effects/RegisterEffects.h"
@@ -54,4 +56,6 @@ void RegisterAllComponents() {
     registry.Register<SandboxDriver>("SandboxDriver");
     registry.Register<Game::GameEvents>("GameEvents");
     RegisterAudioServiceComponents();
+    RegisterRenderingServiceComponents();
+    RegisterAnalyticsServiceComponents();
 }

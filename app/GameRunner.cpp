@@ -1,5 +1,7 @@
 #include "app/GameRunner.h"
 
+#include "app/AttributionSetup.h"
+
 #include <SDL.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 
 #include "app/BuildIdentity.h"
 #include "app/ComponentTypes.h"
+#include "app/DebugOverlay.h"
 #include "app/GameScene.h"
 #include "app/LevelTally.h"
 #include "app/RunRecording.h"
@@ -35,6 +38,8 @@
 #include "platform/input/ScriptedInputSource.h"
 #include "platform/render/Screen.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/ui/UiRenderSystem.h"
+#include "services/rendering/ResolutionPlatform.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -150,12 +155,14 @@ int RunGame(const Options& given) {
                                  ? std::vector<std::pair<std::string, std::string>>()
                                  : KeyValueStore::Current()->Entries();
     RegisterAllComponents();
+    SetUpAttribution(dataDir, options.attributionEndpoint);
 
     // Opened before the scene loads, so that what lays itself out against the screen in Awake
     // sees the real size; it outlives the scene.
     Window window;
     if (!options.headless && !OpenWindow(window, options, error)) {
         if (!options.screenshot.empty()) {
+            ShutDownAttribution();
             KeyValueStore::SetCurrent(nullptr);
             return FailLine("no window could be opened (" + error + "), so no screenshot", 69);
         }
@@ -198,6 +205,11 @@ int RunGame(const Options& given) {
                         : source;
     };
 
+    // The resolution optimizer tunes what a window shows; headless it stays idle and silent.
+    if (window.IsOpen()) {
+        Utilities::ResolutionPlatform::SetCurrent(
+            std::make_shared<Utilities::PlatformResolutionPlatform>());
+    }
     int code = 0;
     std::shared_ptr<ScriptedInputSource> botInput;
     std::shared_ptr<ReplayInputSource> replayInput;
@@ -216,12 +228,18 @@ int RunGame(const Options& given) {
         }
         if (!LoadGameScene(scene, replay ? std::nullopt : options.bot, botInput, &error,
                            options.scene)) {
+            ShutDownAttribution();
             KeyValueStore::SetCurrent(nullptr);
             return FailLine(error, 66);
         }
         // Without a window nobody sees a frame, so none is drawn; the null backends would only
         // count what a GPU would do.
         scene.SetRenderStageEnabled(window.IsOpen());
+        if (window.IsOpen()) {
+            // After the UI's system, so that it draws over the UI.
+            UiRenderSystem::Ensure(scene);
+            scene.AddSystem<DebugOverlay>(scene, options.overlay);
+        }
         const RunLimits limits{options.ticks, options.seconds};
         LevelTally tally(scene, options.levels);
         const auto afterFrame = [&tally] { tally.AfterFrame(); };
@@ -274,6 +292,8 @@ int RunGame(const Options& given) {
         code = code != 0 ? code : 74;
     }
     Input::SetSource(nullptr);
+    Utilities::ResolutionPlatform::SetCurrent(nullptr);
+    ShutDownAttribution();
     if (KeyValueStore* current = KeyValueStore::Current()) {
         current->Save();
     }

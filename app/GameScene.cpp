@@ -4,6 +4,7 @@
 #include "game/bot/BotPlayer.h"
 #include "platform/assets/AssetPolling.h"
 #include "platform/assets/Templates.h"
+#include "platform/attribution/AttributionPolling.h"
 #include "platform/core/Scene.h"
 #include "platform/input/InputPolling.h"
 #include "platform/input/ScriptedInputSource.h"
@@ -19,6 +20,7 @@ bool LoadGameScene(platform::Scene& scene, std::optional<Game::BotStrength> bot,
     }
     scene.AddSystem<InputPolling>();
     scene.AddSystem<AssetPolling>();
+    scene.AddSystem<AttributionPolling>();
     // Added before the scene loads, so that systems its components add draw after it.
     scene.AddSystem<RenderSystem>(scene);
     // The scene's sound manager plays through the platform's audio (its silent output headless).

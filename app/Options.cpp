@@ -44,6 +44,8 @@ std::string UsageText() {
            "  --data-dir DIR        where the saved record lives (default: the user's data\n"
            "                        directory, under sinkhole)\n"
            "  --assets DIR          another asset root\n"
+           "  --attribution-endpoint URL  where analytics batches go instead of the one in\n"
+           "                        Settings/AdKeys (a local collector, for instance)\n"
            "  --log-level LEVEL     info, warning or error\n"
            "  --window WxH          the window's size in screen points (default 540x960)\n"
            "  --bot[=full|weak]     the bot plays, in the window too: full (the default) goes\n"
@@ -60,6 +62,7 @@ std::string UsageText() {
            "  --record FILE         write the run's input to FILE, so it can be replayed\n"
            "  --replay FILE         play a recording back headless, with the recorded seed,\n"
            "                        limits and saved record (needs --data-dir)\n"
+           "  --overlay             show the debug overlay from the start (F1 toggles it)\n"
            "  --help                this text\n";
 }
 
@@ -88,6 +91,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             options.help = true;
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--overlay") {
+            options.overlay = true;
         } else if (arg == "--ticks") {
             recordingDecides("--ticks");
             long long n = 0;
@@ -127,6 +132,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             }
             if (options.dataDir.empty()) {
                 error = "--data-dir needs a directory";
+                return false;
+            }
+        } else if (arg == "--attribution-endpoint") {
+            if (!value(options.attributionEndpoint)) {
+                return false;
+            }
+            if (options.attributionEndpoint.rfind("http://", 0) != 0 &&
+                options.attributionEndpoint.rfind("https://", 0) != 0) {
+                error = "--attribution-endpoint needs an http:// or https:// address";
                 return false;
             }
         } else if (arg == "--assets") {

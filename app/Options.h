@@ -15,6 +15,8 @@ struct Options {
     std::uint64_t seed = 1;
     std::string dataDir;  // empty: the user's data directory
     std::string assets;   // empty: the assets folder of the source tree
+    // Empty: the endpoint of the build's key set (Settings/AdKeys).
+    std::string attributionEndpoint;
     platform::LogLevel logLevel = platform::LogLevel::Info;
     // The window's size in screen points; a phone's portrait shape by default.
     int windowWidth = 540;
@@ -28,6 +30,8 @@ struct Options {
     // The scene under assets/Scenes to play: the game's Main, or the motion Sandbox.
     std::string scene = "Main";
     std::string screenshot;  // empty: none
+    // The debug overlay shows from the start (F1 toggles it in a window either way).
+    bool overlay = false;
     // The frame the screenshot shows; one second of game time in by default, when the opening
     // animations have had time to run.
     int frames = kDefaultScreenshotFrame;

@@ -19,6 +19,7 @@
 #include "bench/Ratios.h"
 #include "bench/support/game/HeadlessGame.h"
 #include "bench/support/game/TickReport.h"
+#include "game/flow/Main.h"
 #include "game/numbers/BigNumber.h"
 #include "game/numbers/DollarUnitConversion.h"
 #include "platform/assets/Templates.h"
@@ -165,6 +166,51 @@ double IdleNanosPerFrame(bool withJuice) {
     return elapsed.count() / kFrames;
 }
 
+// Adds a chunk's totals to a run's.
+void Accumulate(bench::TickTotals& into, const bench::TickTotals& chunk) {
+    into.frames += chunk.frames;
+    into.fixedSteps += chunk.fixedSteps;
+    into.frameSeconds += chunk.frameSeconds;
+    into.tickSeconds += chunk.tickSeconds;
+    into.physicsSeconds += chunk.physicsSeconds;
+    into.bulletSeconds += chunk.bulletSeconds;
+    into.awakeBodies += chunk.awakeBodies;
+    into.blocksLeft = chunk.blocksLeft;
+}
+
+// Level01 as the bot clears it, from its first frame to the cleared picture: with the main
+// scene's juice bound to its level-ups and the kill, or with the Juice object taken out after
+// loading (its calls then find no target and are passed over).
+bench::TickTotals PlayBoundJuice(const fs::path& assets, bool withJuice) {
+    bench::HeadlessGame game({assets, "Levels/Level01", bench::Player::Bot, 1});
+    platform::Scene& scene = game.GameScene();
+    platform::GameObject* juice = scene.Find("Juice");
+    if (juice == nullptr) {
+        std::fprintf(stderr, "juice_bench: the main scene has no Juice object\n");
+        std::exit(1);
+    }
+    if (!withJuice) {
+        scene.DestroyImmediate(juice);
+    }
+    const Main* main = scene.FindObjectOfType<Main>();
+    // The driver makes its state machine in its first frame.
+    const auto cleared = [main] {
+        const GameStateMachine* states = main != nullptr ? main->GameStateMachineOf() : nullptr;
+        return states != nullptr && states->CurrentState() == GameState::Completed;
+    };
+    bench::TickTotals totals;
+    constexpr int kChunk = 1;
+    constexpr int kLimit = 120 * 50;
+    while (totals.frames < kLimit && !cleared()) {
+        Accumulate(totals, game.Measure(kChunk));
+    }
+    if (!cleared()) {
+        std::fprintf(stderr, "juice_bench: the bot did not clear Level01\n");
+        std::exit(1);
+    }
+    return totals;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -205,5 +251,32 @@ int main(int argc, char** argv) {
                         100.0 * (after - before) / before, "%", {});
     bench::PrintVerdict("figure", "the two idle components alone", (juice - empty) / 1000.0,
                         "µs per frame", {});
+
+    std::printf(
+        "\nLevel01 cleared by the bot, first frame to the cleared picture, %d runs; µs per "
+        "fixed tick\n",
+        runs);
+    bench::PrintTickHeader("case");
+    std::vector<bench::TickTotals> unbound;
+    std::vector<bench::TickTotals> bound;
+    for (int run = 0; run < runs; ++run) {
+        unbound.push_back(PlayBoundJuice(assets, false));
+        bound.push_back(PlayBoundJuice(assets, true));
+    }
+    bench::PrintTickRows("Juice taken out", unbound);
+    bench::PrintTickRows("Juice bound", bound);
+    const auto perFrame = [](const bench::TickTotals& t) {
+        return t.frames > 0 ? t.frameSeconds * 1e6 / t.frames : 0.0;
+    };
+    std::printf("  frames played: %d taken out, %d bound (the stops' frames run no fixed step)\n",
+                unbound.front().frames, bound.front().frames);
+    std::printf("\n");
+    bench::PrintVerdict("figure", "frame cost with the juice bound (median)",
+                        bench::MedianOf(bound, perFrame), "µs per frame", {});
+    bench::PrintVerdict("figure", "frame cost with the Juice taken out (median)",
+                        bench::MedianOf(unbound, perFrame), "µs per frame", {});
+    bench::PrintVerdict("figure", "fixed tick with the juice bound, less taken out (median)",
+                        bench::MedianOf(bound, frame) - bench::MedianOf(unbound, frame),
+                        "µs per fixed tick", {});
     return 0;
 }

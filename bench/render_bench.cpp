@@ -13,6 +13,7 @@
 #include "bench/Ratios.h"
 #include "platform/app/Screenshot.h"
 #include "platform/app/Window.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRenderSystem.h"
+#include "services/rendering/ResolutionOptimizer.h"
 
 using namespace platform;
 
@@ -45,6 +47,8 @@ struct Figures {
 };
 Figures g_blocks;
 Figures g_blocksMsaa;
+Figures g_blocksSea;
+Figures g_blocksLow;
 
 // Segments a..g of a seven-segment digit as boxes (centre x, y; size x, y) on a 1 x 2 cell.
 struct Segment {
@@ -134,7 +138,7 @@ void AddCamera(Scene& scene) {
     cam->GetTransform().SetEulerAngles({62.0f, 0.0f, 0.0f});
 }
 
-void BuildBlocks(Scene& scene, bool gpu = true) {
+void BuildBlocks(Scene& scene, bool gpu = true, bool sea = false) {
     // The null-backend run leaves the UI out too, so it measures the engine's side alone.
     if (gpu) {
         scene.GetOrAddSystem<RenderSystem>()->SetBackend(std::make_unique<GlRenderBackend>());
@@ -148,8 +152,22 @@ void BuildBlocks(Scene& scene, bool gpu = true) {
     ground->SetColor("_BaseColor", Color(0.8f, 0.82f, 0.86f));
     ground->SetColor("_SideColor", Color(0.6f, 0.62f, 0.7f));
     GameObject* plane = scene.CreateObject("Ground");
-    plane->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreatePlane(60.0f));
-    plane->AddComponent<MeshRenderer>()->SetSharedMaterial(ground);
+    if (sea) {
+        // The sea in place of the ground: the moving, shader-named surface over the whole view.
+        auto water = std::make_shared<Material>("Sea", "Sea");
+        water->SetColor("_BaseColor", Color(0.18f, 0.6f, 0.84f));
+        water->SetColor("_BeforeBaseColor", Color(0.18f, 0.6f, 0.84f));
+        water->SetFloat("_TransitionRate", 1.0f);
+        water->SetColor("_SheenColor", Color(0.87f, 0.96f, 1.0f, 0.7f));
+        water->SetFloat("_WaveHeight", 0.12f);
+        water->SetFloat("_WaveLength", 7.0f);
+        water->SetFloat("_WaveSpeed", 1.2f);
+        ground = water;
+    }
+    plane->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreatePlane(60.0f, sea ? 128 : 1));
+    auto* groundRenderer = plane->AddComponent<MeshRenderer>();
+    groundRenderer->SetSharedMaterial(ground);
+    groundRenderer->SetCastShadows(!sea);
 
     std::vector<std::shared_ptr<Mesh>> glyphs;
     for (int d = 0; d < 10; ++d) {
@@ -253,6 +271,64 @@ void BM_NumberBlocksFrameScaledMsaa4(benchmark::State& state) {
     RenderPipeline::SetActive(nullptr);
 }
 
+// The same frame with the sea in place of the ground.
+void BM_NumberBlocksFrameWithSea(benchmark::State& state) {
+    Time::Reset();
+    RenderPipeline::SetActive(nullptr);
+    Scene scene;
+    BuildBlocks(scene, true, true);
+    Frame(scene);
+    for (auto _ : state) {
+        Frame(scene);
+    }
+    Record(scene, g_blocksSea);
+    state.counters["draw_calls"] = g_blocksSea.drawCalls;
+}
+
+// A 1080 x 1920 phone reporting 440 dpi, as the resolution optimizer sees it.
+class BenchScreen final : public Utilities::ResolutionPlatform {
+  public:
+    int ScreenWidth() const override { return kWidth; }
+    int ScreenHeight() const override { return kHeight; }
+    float ScreenDpi() const override { return 440.0f; }
+    int FrameCount() const override { return 0; }
+    double WallSeconds() const override { return 0.0; }
+    void ActivatePipeline(const RenderPipelineAssetRef& asset) override {
+        RenderPipeline::SetActive(asset);
+    }
+};
+
+// Where the optimizer lands after a slow level: 250 dpi less 10 %, which needs no more than the
+// Low asset's 1024 shadow map (the shipped Low, Medium and High values), MSAA 1.
+void BM_NumberBlocksFrameOptimizerLow(benchmark::State& state) {
+    Time::Reset();
+    Utilities::ResolutionPlatform::SetCurrent(std::make_shared<BenchScreen>());
+    Scene scene;
+    GameObject* holder = scene.CreateObject("ResolutionOptimizer");
+    holder->SetActive(false);
+    auto* optimizer = holder->AddComponent<Utilities::ResolutionOptimizer>();
+    Utilities::ResolutionOptimizer::ResolutionSettings settings;
+    settings.pipelineAssets = {
+        std::make_shared<RenderPipelineAsset>(RenderPipelineSettings{1.0f, 1, 1024}, "Low"),
+        std::make_shared<RenderPipelineAsset>(RenderPipelineSettings{1.0f, 2, 2048}, "Medium"),
+        std::make_shared<RenderPipelineAsset>(RenderPipelineSettings{1.0f, 4, 4096}, "High")};
+    optimizer->SetSettings(settings);
+    holder->SetActive(true);
+    optimizer->TryChangeResolution(50.0);  // 20 fps
+    const auto& decision = optimizer->LastDecision();
+    state.SetLabel(Format("{0} at scale {1:F3}, MSAA {2}", decision.asset->Path(),
+                          decision.renderScale, decision.msaa));
+    BuildBlocks(scene);
+    Frame(scene);
+    for (auto _ : state) {
+        Frame(scene);
+    }
+    Record(scene, g_blocksLow);
+    state.counters["draw_calls"] = g_blocksLow.drawCalls;
+    RenderPipeline::SetActive(nullptr);
+    Utilities::ResolutionPlatform::SetCurrent(nullptr);
+}
+
 void PrintDrawCalls(const char* label, const Figures& f) {
     if (f.drawCalls < 0) {
         return;
@@ -266,6 +342,11 @@ void PrintDrawCalls(const char* label, const Figures& f) {
 BENCHMARK(BM_ClearAndUiFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 BENCHMARK(BM_NumberBlocksFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 BENCHMARK(BM_NumberBlocksFrameScaledMsaa4)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(5);
+BENCHMARK(BM_NumberBlocksFrameWithSea)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
+BENCHMARK(BM_NumberBlocksFrameOptimizerLow)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
     ->Repetitions(5);
@@ -298,10 +379,16 @@ int main(int argc, char** argv) {
                                "BM_NumberBlocksFrame", "BM_ClearAndUiFrame", 0.0},
                               {"500 blocks + UI at scale 0.75, MSAA 4 / clear + UI frame",
                                "BM_NumberBlocksFrameScaledMsaa4", "BM_ClearAndUiFrame", 0.0},
+                              {"500 blocks + UI over the sea / clear + UI frame",
+                               "BM_NumberBlocksFrameWithSea", "BM_ClearAndUiFrame", 0.0},
+                              {"500 blocks + UI at the optimizer's Low / the full frame",
+                               "BM_NumberBlocksFrameOptimizerLow", "BM_NumberBlocksFrame", 0.0},
                               {"500 blocks frame on GL / the same batched for the null backend",
                                "BM_NumberBlocksFrame", "BM_NumberBlocksFrameNullBackend", 0.0}});
     PrintDrawCalls("500 blocks (1000 glyphs), shadows on:", g_blocks);
     PrintDrawCalls("the same at scale 0.75, MSAA 4:", g_blocksMsaa);
+    PrintDrawCalls("the same over the sea:", g_blocksSea);
+    PrintDrawCalls("the same at the optimizer's Low:", g_blocksLow);
     window.Close();
     return result;
 }

@@ -1,5 +1,6 @@
 #include "game/combat/EnemyController.h"
 
+#include "game/events/GameEvents.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Fields.h"
 #include "platform/assets/RefCodec.h"
@@ -33,6 +34,10 @@ void EnemyController::Awake() {
             [this] {
                 if (NumberSetter* block = _numberSetter.Get()) {
                     block->ActiveFracture();
+                }
+                // The kill's own moment: the level reports cleared only in the ticks after.
+                if (const GameEvents* events = GameEvents::Current()) {
+                    events->OnEnemyKilled().Raise();
                 }
             },
             this);

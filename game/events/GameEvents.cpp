@@ -13,7 +13,8 @@ void GameEvents::Describe(platform::Fields<GameEvents>& f) {
         .Field("_onBlockSwallowed", &GameEvents::_onBlockSwallowed)
         .Field("_onLevelUp", &GameEvents::_onLevelUp)
         .Field("_onShotFired", &GameEvents::_onShotFired)
-        .Field("_onEnemyHit", &GameEvents::_onEnemyHit);
+        .Field("_onEnemyHit", &GameEvents::_onEnemyHit)
+        .Field("_onEnemyKilled", &GameEvents::_onEnemyKilled);
 }
 
 const GameEvents* GameEvents::Current() {

@@ -15,7 +15,8 @@ namespace Game {
 //   _onBlockSwallowed: the swallowed block's number (negative for a danger block);
 //   _onLevelUp: the player level reached (one raise for a swallow that passes several);
 //   _onShotFired: the number the bullet carries;
-//   _onEnemyHit: nothing.
+//   _onEnemyHit: nothing;
+//   _onEnemyKilled: nothing (the tick of the killing hit, two ticks before _onLevelCleared).
 class GameEvents : public platform::Component {
   public:
     // The one the driver registered, or none (a level built without the main scene).
@@ -28,6 +29,7 @@ class GameEvents : public platform::Component {
     const platform::CallList<std::int32_t>& OnLevelUp() const { return _onLevelUp; }
     const platform::CallList<std::int32_t>& OnShotFired() const { return _onShotFired; }
     const platform::CallList<>& OnEnemyHit() const { return _onEnemyHit; }
+    const platform::CallList<>& OnEnemyKilled() const { return _onEnemyKilled; }
 
     static void Describe(platform::Fields<GameEvents>& f);
 
@@ -39,6 +41,7 @@ class GameEvents : public platform::Component {
     platform::CallList<std::int32_t> _onLevelUp;
     platform::CallList<std::int32_t> _onShotFired;
     platform::CallList<> _onEnemyHit;
+    platform::CallList<> _onEnemyKilled;
 };
 
 }  // namespace Game

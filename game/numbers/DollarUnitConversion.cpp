@@ -8,7 +8,6 @@
 namespace Utilities {
 
 namespace {
-constexpr std::int64_t kCompactFrom = 10000;
 constexpr std::int32_t kCompactDecimals = 1;
 }  // namespace
 
@@ -55,7 +54,7 @@ std::string DollarUnitConversion::ConvertToLabelWithUnit(std::int64_t value,
 }
 
 std::string CompactNumberText(std::int64_t value) {
-    if (value < kCompactFrom && value > -kCompactFrom) {
+    if (value < kCompactNumberFrom && value > -kCompactNumberFrom) {
         return std::to_string(value);
     }
     if (value < 0) {

@@ -25,5 +25,7 @@ class DollarUnitConversion {
 // How the game shows a score or hit points: every digit up to 9,999, from 10,000 on one decimal
 // and the unit ("12.5K"), so a large number stays short enough to read on a phone.
 std::string CompactNumberText(std::int64_t value);
+// The magnitude from which CompactNumberText shows a unit.
+inline constexpr std::int64_t kCompactNumberFrom = 10000;
 
 }  // namespace Utilities

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "game/numbers/DollarUnitConversion.h"
 #include "game/numbers/NumberUtil.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Fields.h"
@@ -29,6 +30,7 @@ void NumberSetter::Describe(platform::Fields<NumberSetter>& f) {
         .Field("_negativeMaterials", &NumberSetter::_negativeMaterials)
         .Field("_specialMaterials", &NumberSetter::_specialMaterials)
         .Field("_showPlus", &NumberSetter::_showPlus)
+        .Field("_showUnitLetters", &NumberSetter::_showUnitLetters)
         .Field("_angleOffset", &NumberSetter::_angleOffset)
         .Field("_billboard", &NumberSetter::_billboard)
         .Field("_outlineType", &NumberSetter::_outlineType)
@@ -167,6 +169,57 @@ void NumberSetter::UpdateNumber(std::int64_t nextNumber, bool isDanger, bool isS
         widths[static_cast<size_t>(placed)] = glyphs.GetSymbolWidth(symbol);
         ++placed;
     }
+    PlaceGlyphs(widths, placed);
+    // The collider keeps the digits' reach however the row reads, so a number plays the same
+    // shown with unit letters.
+    const float digitsWidth = _modelWidth;
+    if (_showUnitLetters && magnitude >= Utilities::kCompactNumberFrom) {
+        std::array<NumberData::NumberWidth, kMaxGlyphs> textWidths{};
+        const std::string text = Utilities::CompactNumberText(minus ? -magnitude : magnitude);
+        if (LayOutText(glyphs, text, textWidths)) {
+            PlaceGlyphs(textWidths, static_cast<int>(text.size()));
+        }
+    }
+
+    SetColor(isDanger, isSpecial);
+    SetColliderSize(isDanger, digitsWidth);
+    if (_autoGenerateFractureEnabled) {
+        SetFracture();
+    }
+}
+
+bool NumberSetter::LayOutText(const NumberData& glyphs, const std::string& text,
+                              std::span<NumberData::NumberWidth> widths) {
+    const int slots = SlotCount();
+    if (static_cast<int>(text.size()) > slots) {
+        Log::Warning(
+            Format("[NumberSetter.UpdateNumber] {0}: \"{1}\" needs {2} glyph slots but "
+                   "the block has {3}; showing digits",
+                   GetGameObject().Name(), text, text.size(), slots));
+        return false;
+    }
+    std::array<NumberData::Glyph, kMaxGlyphs> found{};
+    for (size_t i = 0; i < text.size(); ++i) {
+        // Slot 0 is the +x end, where the text ends.
+        found[i] = glyphs.FindGlyph(text[text.size() - 1 - i]);
+        if (!found[i].found) {
+            return false;
+        }
+    }
+    _currentDisplayDigitsList.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char character = text[text.size() - 1 - i];
+        MeshFilter& filter = *_meshFilters[i];
+        filter.SetSharedMesh(found[i].mesh);
+        filter.GetGameObject().SetActive(true);
+        widths[i] = found[i].width;
+        _currentDisplayDigitsList.push_back(character >= '0' && character <= '9' ? character - '0'
+                                                                                 : -1);
+    }
+    return true;
+}
+
+void NumberSetter::PlaceGlyphs(std::span<const NumberData::NumberWidth> widths, int placed) {
     for (size_t i = static_cast<size_t>(placed); i < _meshFilters.size(); ++i) {
         if (_meshFilters[i]) {
             _meshFilters[i]->GetGameObject().SetActive(false);
@@ -189,19 +242,13 @@ void NumberSetter::UpdateNumber(std::int64_t nextNumber, bool isDanger, bool isS
         _meshFilters[static_cast<size_t>(i)]->GetTransform().SetLocalPosition(
             Vector3(_modelWidth * 0.5f - offsets[static_cast<size_t>(i)], kGlyphY, 0.0f));
     }
-
-    SetColor(isDanger, isSpecial);
-    SetColliderSize(isDanger);
-    if (_autoGenerateFractureEnabled) {
-        SetFracture();
-    }
 }
 
-void NumberSetter::SetColliderSize(bool isDanger) {
+void NumberSetter::SetColliderSize(bool isDanger, float rowWidth) {
     if (!_boxCollider) {
         return;
     }
-    const float width = isDanger ? _modelWidth * kDangerColliderWidth : _modelWidth;
+    const float width = isDanger ? rowWidth * kDangerColliderWidth : rowWidth;
     _boxCollider->SetSize(Vector3(width, kColliderHeight, kColliderDepth));
     _boxCollider->SetCenter(Vector3(0.0f, kColliderHeight * 0.5f, _boxCollider->Center().z));
 }
@@ -270,7 +317,8 @@ void NumberSetter::SetFracture() {
     const NumberData& glyphs = *_numberData;
     for (size_t i = 0; i < _currentDisplayDigitsList.size(); ++i) {
         MeshRenderer* slot = i < _meshRenderers.size() ? _meshRenderers[i].Get() : nullptr;
-        if (slot == nullptr) {
+        // A dot or a letter has no fragments; it simply goes with the digits.
+        if (slot == nullptr || _currentDisplayDigitsList[i] < 0) {
             continue;
         }
         const TemplateRef fracture = glyphs.GetFractureMeshObject(_currentDisplayDigitsList[i]);

@@ -5,6 +5,8 @@
 // block breaks.
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "game/numbers/NumberData.h"
@@ -62,7 +64,8 @@ class NumberSetter : public platform::Component {
 
     platform::BoxCollider* BoxCollider() const { return _boxCollider.Get(); }
 
-    // Read-outs of the last layout.
+    // Read-outs of the last layout. One digit per slot from the +x end; a row shown with unit
+    // letters has -1 for the slots of its dot, letter and sign.
     const std::vector<std::int32_t>& CurrentDisplayDigits() const {
         return _currentDisplayDigitsList;
     }
@@ -86,7 +89,13 @@ class NumberSetter : public platform::Component {
 
   private:
     void ChooseNumberData();
-    void SetColliderSize(bool isDanger);
+    // Puts the text's characters on the slots, its last at the +x end; false (nothing changed)
+    // when it needs more slots than the block has or a glyph the set lacks.
+    bool LayOutText(const NumberData& glyphs, const std::string& text,
+                    std::span<NumberData::NumberWidth> widths);
+    // Hides the slots past `placed` and spaces the placed glyphs by their widths (ModelWidth).
+    void PlaceGlyphs(std::span<const NumberData::NumberWidth> widths, int placed);
+    void SetColliderSize(bool isDanger, float rowWidth);
     void DestroyFragments();
 
     std::int32_t _currentNumber = 1;
@@ -99,6 +108,9 @@ class NumberSetter : public platform::Component {
     std::vector<platform::MaterialRef> _negativeMaterials;
     std::vector<platform::MaterialRef> _specialMaterials;
     bool _showPlus = false;
+    // From 10,000 on the row reads as the score label does ("12.5K"); the number stays whole
+    // and the collider keeps the width of its digits.
+    bool _showUnitLetters = false;
     platform::Ref<platform::Transform> _angleOffset;
     bool _billboard = false;
     OutlineType _outlineType = OutlineType::None;

@@ -9,6 +9,7 @@
 #include "game/combat/EnemyController.h"
 #include "game/combat/NumberBullet.h"
 #include "game/events/GameEvents.h"
+#include "game/numbers/DollarUnitConversion.h"
 #include "game/numbers/NumberSetter.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Fields.h"
@@ -67,13 +68,6 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
         return kMin;
     }
     return static_cast<std::int32_t>(sum);
-}
-
-int DigitCount(std::int32_t score) {
-    if (score <= 0) {
-        return 1;
-    }
-    return static_cast<int>(std::log10(static_cast<float>(score))) + 1;
 }
 
 }  // namespace
@@ -445,7 +439,9 @@ void PlayerController::LevelUp() {
 
 void PlayerController::UpdateScoreView(std::int32_t score) {
     const PlayerSettings& settings = Settings();
-    const int digits = DigitCount(score);
+    // From 10,000 on the label shows "12.5K"; the pill widens by the characters shown.
+    const std::string shown = Utilities::CompactNumberText(score);
+    const int digits = static_cast<int>(shown.size());
     platform::Vector3 scale = settings.ExpandScoreBgInitialScale();
     if (digits > settings.ExpandScoreBgDigitsThreshold()) {
         scale.x += static_cast<float>(digits - settings.ExpandScoreBgDigitsThreshold()) *
@@ -455,7 +451,7 @@ void PlayerController::UpdateScoreView(std::int32_t score) {
         bg->GetTransform().SetLocalScale(scale);
     }
     if (platform::Text* text = _scoreText.Get()) {
-        text->SetText(std::to_string(score));
+        text->SetText(shown);
     }
 }
 

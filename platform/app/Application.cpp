@@ -35,6 +35,14 @@ bool Application::IsQuitRequested() {
 int Application::ExitCode() {
     return State().exitCode;
 }
+#ifndef SINKHOLE_VERSION
+#define SINKHOLE_VERSION "0.0.0"
+#endif
+
+const char* Application::Version() {
+    return SINKHOLE_VERSION;
+}
+
 void Application::Reset() {
     State() = RunState{};
 }

@@ -15,6 +15,8 @@ class Application {
     static bool IsQuitRequested();
     static int ExitCode();
     static void Reset();
+    // The build's version text (the project version in CMake).
+    static const char* Version();
 };
 
 struct RunLimits {

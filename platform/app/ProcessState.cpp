@@ -8,6 +8,7 @@
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/AssetLimits.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/attribution/AttributionSdk.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSystem.h"
@@ -56,6 +57,7 @@ void ResetAll(bool assets) {
     AudioClips::Reset();
     AudioListener::Reset();
     AudioSystem::SetDefaultOptions({});
+    IAttributionSdk::Reset();
     for (const auto& reset : AddedResets()) {
         reset();
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/assets/Fields.h"
+#include "platform/assets/Methods.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -16,6 +17,12 @@ void ImpulseSource::Describe(Fields<ImpulseSource>& f) {
         .Field("_frequency", &ImpulseSource::_frequency)
         .Field("_duration", &ImpulseSource::_duration)
         .Field("_dissipationDistance", &ImpulseSource::_dissipationDistance);
+}
+
+void ImpulseSource::DescribeMethods(Methods<ImpulseSource>& m) {
+    m.Method("GenerateImpulse",
+             static_cast<void (ImpulseSource::*)(float)>(&ImpulseSource::GenerateImpulse))
+        .Defaults(1.0f);
 }
 
 void ImpulseListener::Describe(Fields<ImpulseListener>& f) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/assets/MethodsFwd.h"
 #include "platform/camera/VirtualCamera.h"
 
 namespace platform {
@@ -61,6 +62,8 @@ class ImpulseSource final : public Component {
     void SetDissipationDistance(float distance) { _dissipationDistance = distance; }
 
     static void Describe(Fields<ImpulseSource>& f);
+    // Data calls "GenerateImpulse" with a force (1 when left out) on the default velocity.
+    static void DescribeMethods(Methods<ImpulseSource>& m);
 
   private:
     Vector3 _defaultVelocity{0.0f, -1.0f, 0.0f};

@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "platform/core/Format.h"
@@ -198,6 +199,12 @@ void Scene::RunLateUpdate() {
 }
 
 void Scene::RunFrame(float unscaledDelta) {
+    using Clock = std::chrono::steady_clock;
+    const auto since = [](Clock::time_point from) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+    };
+    const Clock::time_point frameStart = Clock::now();
+    FrameTimings timings;
     Time::BeginFrame(unscaledDelta);
     for (size_t i = 0; i < systems_.size(); ++i) {
         systems_[i]->BeginFrame();
@@ -205,21 +212,32 @@ void Scene::RunFrame(float unscaledDelta) {
     RunStarts();
     while (Time::HasFixedStepOwed()) {
         Time::BeginFixedStep();
+        const Clock::time_point stepStart = Clock::now();
         RunStarts();
         RunFixedUpdate();
+        timings.fixedUpdateMs += since(stepStart);
+        const Clock::time_point systemsStart = Clock::now();
         for (size_t i = 0; i < systems_.size(); ++i) {
             systems_[i]->FixedStep();
         }
+        timings.fixedSystemsMs += since(systemsStart);
+        ++timings.fixedSteps;
         Time::EndFixedStep();
     }
+    const Clock::time_point updateStart = Clock::now();
     RunStarts();
     RunUpdate();
     sequences_.ResumeReady();
     RunLateUpdate();
+    timings.updateMs = since(updateStart);
+    const Clock::time_point renderStart = Clock::now();
     for (size_t i = 0; renderStage_ && i < systems_.size(); ++i) {
         systems_[i]->Render();
     }
+    timings.renderMs = since(renderStart);
     FlushDestroys();
+    timings.frameMs = since(frameStart);
+    timings_ = timings;
 }
 
 void Scene::SendApplicationPause(bool paused) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/FrameTimings.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/PlacedList.h"
 #include "platform/core/Sequence.h"
@@ -135,6 +136,8 @@ class Scene {
     // the frame runs as usual. On by default.
     void SetRenderStageEnabled(bool enabled) { renderStage_ = enabled; }
     bool RenderStageEnabled() const { return renderStage_; }
+    // Where the last RunFrame spent its time.
+    const FrameTimings& LastFrameTimings() const { return timings_; }
 
   private:
     friend class GameObject;
@@ -179,6 +182,7 @@ class Scene {
     std::uint64_t hierarchyVersion_ = 0;
     int batchDepth_ = 0;
     bool renderStage_ = true;
+    FrameTimings timings_;
     Scene* previousActive_ = nullptr;
 };
 

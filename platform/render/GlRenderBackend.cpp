@@ -11,7 +11,9 @@
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/render/GlMaterialPrograms.h"
 #include "platform/render/GlUtilities.h"
+#include "platform/render/ShaderLibrary.h"
 
 namespace platform {
 
@@ -256,6 +258,7 @@ struct GlRenderBackend::GpuTarget {
     GLuint resolveFbo = 0;
     GLuint resolveTexture = 0;
     bool resolved = true;
+    bool halfFloat = false;
     GLuint ReadTexture() const { return samples > 1 ? resolveTexture : color; }
     GLuint ReadFbo() const { return samples > 1 ? resolveFbo : fbo; }
 };
@@ -305,6 +308,13 @@ bool GlRenderBackend::Initialize() {
         programs_->sky == 0) {
         return false;
     }
+    materialPrograms_ = std::make_unique<GlMaterialPrograms>();
+    if (!materialPrograms_->Build(gles_)) {
+        return false;
+    }
+    // Half floats are colour-renderable in desktop GL 3.3; ES 3.0 and WebGL 2 need the extension.
+    halfFloatTargets_ = !gles_ || epoxy_has_gl_extension("GL_EXT_color_buffer_float") ||
+                        epoxy_has_gl_extension("GL_EXT_color_buffer_half_float");
     programs_->presentSource = glGetUniformLocation(programs_->present, "uSource");
     glGenVertexArrays(1, &programs_->emptyVao);
     Programs& p = *programs_;
@@ -368,6 +378,7 @@ void GlRenderBackend::Release() {
     glDeleteProgram(programs_->present);
     glDeleteProgram(programs_->sky);
     glDeleteVertexArrays(1, &programs_->emptyVao);
+    materialPrograms_->Release();
     ready_ = false;
 }
 
@@ -387,17 +398,31 @@ void GlRenderBackend::BeginFrame(int /*width*/, int /*height*/) {
 }
 
 bool GlRenderBackend::BuildTarget(GpuTarget& t, int width, int height, int samples, int depthBits,
-                                  bool linear) {
+                                  bool linear, RenderTextureFormat format, bool srgb) {
     FreeTarget(t);
     t.width = width;
     t.height = height;
     t.samples = std::clamp(samples, 1, maxSamples_);
     const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+    GLenum internalFormat = srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+    GLenum pixelType = GL_UNSIGNED_BYTE;
+    if (format == RenderTextureFormat::RGBA16F) {
+        if (halfFloatTargets_) {
+            internalFormat = GL_RGBA16F;
+            pixelType = GL_HALF_FLOAT;
+            t.halfFloat = true;
+        } else if (!warnedHalfFloat_) {
+            warnedHalfFloat_ = true;
+            Log::Warning(
+                "[GlRenderBackend.BuildTarget] this device cannot draw into half floats; "
+                "RGBA16F targets use RGBA8");
+        }
+    }
     auto makeTexture = [&](GLuint& name) {
         glGenTextures(1, &name);
         glBindTexture(GL_TEXTURE_2D, name);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0,
+                     GL_RGBA, pixelType, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -409,7 +434,7 @@ bool GlRenderBackend::BuildTarget(GpuTarget& t, int width, int height, int sampl
     if (t.samples > 1) {
         glGenRenderbuffers(1, &t.color);
         glBindRenderbuffer(GL_RENDERBUFFER, t.color);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, t.samples, GL_RGBA8, width, height);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, t.samples, internalFormat, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
     } else {
         makeTexture(t.color);
@@ -471,7 +496,8 @@ GlRenderBackend::GpuTarget* GlRenderBackend::TargetFor(const RenderTexture& text
         slot = std::make_unique<GpuTarget>();
     }
     if (!BuildTarget(*slot, texture.Width(), texture.Height(), texture.AntiAliasing(),
-                     texture.DepthBits(), texture.Filter() == FilterMode::Bilinear)) {
+                     texture.DepthBits(), texture.Filter() == FilterMode::Bilinear,
+                     texture.PixelFormat(), !texture.Linear())) {
         targets_.erase(texture.Id());
         return nullptr;
     }
@@ -515,7 +541,16 @@ bool GlRenderBackend::ReadPixels(const RenderTexture& texture, std::vector<std::
     rgba.resize(static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t->ReadFbo());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (t->halfFloat) {
+        // ES reads float buffers only as floats.
+        std::vector<float> values(rgba.size());
+        glReadPixels(0, 0, t->width, t->height, GL_RGBA, GL_FLOAT, values.data());
+        for (size_t i = 0; i < values.size(); ++i) {
+            rgba[i] = static_cast<std::uint8_t>(std::clamp(values[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+        }
+    } else {
+        glReadPixels(0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return glGetError() == GL_NO_ERROR;
 }
@@ -871,6 +906,14 @@ BackendStats GlRenderBackend::RenderView(const ViewData& view,
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, textures_->Get(batch.baseMap));
             glUniform3f(p.faceAxis, batch.faceAxis.x, batch.faceAxis.y, batch.faceAxis.z);
+            if (batch.material && !ShaderLibrary::IsBuiltIn(batch.material->ShaderName())) {
+                if (materialPrograms_->Use(batch.material->ShaderName(), view, viewProjection,
+                                           batch)) {
+                    stats.drawCalls += DrawBatchInstances(batch, false);
+                }
+                glUseProgram(p.lit);
+                continue;
+            }
             glUniform1i(p.unlit, batch.material && batch.material->ShaderName() == "Unlit" ? 1 : 0);
             stats.drawCalls += DrawBatchInstances(batch, false);
         }

@@ -8,6 +8,7 @@
 
 namespace platform {
 
+class GlMaterialPrograms;
 class GlTextureCache;
 
 // Draws through OpenGL 3.3 core or OpenGL ES 3.0 (whichever context is current when the first
@@ -38,6 +39,9 @@ class GlRenderBackend final : public RenderBackend {
     void SetShadowMapResolution(int resolution) override;
     // The colour texture of a created render texture (resolved when multisampled), or 0.
     unsigned ColorTextureOf(const RenderTexture& texture);
+    // Whether half-float targets are drawn in half floats (desktop GL, or ES with
+    // GL_EXT_color_buffer_float); otherwise they fall back to RGBA8 with one warning.
+    bool HalfFloatTargets() const { return halfFloatTargets_; }
     // RGBA8 rows from the bottom up; false when the texture has no GPU copy.
     bool ReadPixels(const RenderTexture& texture, std::vector<std::uint8_t>& rgba);
 
@@ -51,7 +55,8 @@ class GlRenderBackend final : public RenderBackend {
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
     void EnsureShadowTarget();
     bool BuildTarget(GpuTarget& target, int width, int height, int samples, int depthBits,
-                     bool linear);
+                     bool linear, RenderTextureFormat format = RenderTextureFormat::RGBA8,
+                     bool srgb = false);
     void FreeTarget(GpuTarget& target);
     GpuTarget* TargetFor(const RenderTexture& texture);
     void Resolve(GpuTarget& target);
@@ -73,6 +78,9 @@ class GlRenderBackend final : public RenderBackend {
     std::unordered_map<std::uint64_t, std::unique_ptr<GpuTarget>> targets_;
     std::unique_ptr<GpuTarget> sceneTarget_;
     int maxSamples_ = 1;
+    bool halfFloatTargets_ = false;
+    bool warnedHalfFloat_ = false;
+    std::unique_ptr<GlMaterialPrograms> materialPrograms_;
 };
 
 }  // namespace platform

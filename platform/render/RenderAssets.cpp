@@ -8,6 +8,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/render/PatternTextures.h"
+#include "platform/render/ShaderLibrary.h"
 
 namespace platform {
 
@@ -51,6 +52,9 @@ MeshRef BuiltIn(std::string_view name) {
         mesh = Mesh::CreateCube();
     } else if (name == "Plane") {
         mesh = Mesh::CreatePlane();
+    } else if (name == "Grid") {
+        // The plane in 128 x 128 cells, for surfaces that bend in the vertex stage (the sea).
+        mesh = Mesh::CreatePlane(10.0f, 128);
     } else if (name == "Cylinder") {
         mesh = Mesh::CreateCylinder();
     } else if (name == "Quad") {
@@ -168,8 +172,9 @@ MaterialRef RenderAssets::MaterialFromJson(const nlohmann::json& node, const std
         }
         shader = it->get<std::string>();
     }
-    if (shader != "Lit" && shader != "Unlit") {
-        SetError(error, file + ": unknown shader '" + shader + "' (Lit or Unlit)");
+    if (!ShaderLibrary::IsKnown(shader)) {
+        SetError(error,
+                 file + ": unknown shader '" + shader + "' (" + ShaderLibrary::KnownNames() + ")");
         return nullptr;
     }
     const auto slash = name.find_last_of('/');
@@ -351,8 +356,8 @@ bool FieldCodec<MeshRef>::Read(const nlohmann::json& v, MeshRef& out, ReadContex
     }
     if (!v.is_string()) {
         c.Error(f,
-                "expected a mesh name (\"Cube\", \"Plane\", \"Cylinder\", \"Quad\") or a mesh "
-                "asset path");
+                "expected a mesh name (\"Cube\", \"Plane\", \"Grid\", \"Cylinder\", \"Quad\") or a "
+                "mesh asset path");
         return false;
     }
     std::string error;

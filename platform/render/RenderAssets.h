@@ -1,6 +1,7 @@
 #pragma once
 // Meshes and materials named in data.
-//   Mesh:     a built-in shape ("Cube", "Plane", "Cylinder", "Quad") or a mesh asset path
+//   Mesh:     a built-in shape ("Cube", "Plane", "Grid" (the plane in 128 x 128 cells), "Cylinder",
+//   "Quad") or a mesh asset path
 //             ("Meshes/Glyph8": {"vertices": [[x,y,z]...], "normals", "uvs", "colors",
 //             "subMeshes": [[i, j, k, ...], ...]} or "triangles" for a single sub-mesh).
 //   Material: an asset path ("Materials/Block": {"shader": "Lit", "properties": {"_BaseColor":

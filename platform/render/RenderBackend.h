@@ -32,6 +32,9 @@ struct DrawBatch {
     bool castShadows = true;
     // Drawn in the blended pass whatever the instance colours say.
     bool blend = false;
+    // For shaders other than Lit and Unlit: the material's properties after the renderer's and
+    // the slot's overrides, set on the program by name. Such batches hold one renderer each.
+    PropertySet properties;
     std::vector<InstanceData> instances;
 };
 
@@ -61,6 +64,8 @@ struct ViewData {
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color clearColor = Color::Black;
     Color ambient{0.4f, 0.4f, 0.45f, 1.0f};
+    // Scene seconds, for shaders that move (the sea's waves).
+    float time = 0.0f;
     LightData light;
     // Sky and fog; only views that clear to a solid colour draw the sky.
     RenderEnvironment environment;

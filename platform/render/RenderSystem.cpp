@@ -7,8 +7,10 @@
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/Screen.h"
+#include "platform/render/ShaderLibrary.h"
 
 namespace platform {
 
@@ -43,6 +45,26 @@ void Apply(const PropertySet& set, Resolved& r) {
     if (set.TryGetVector(ShaderProperty::FaceAxis(), axis)) {
         r.faceAxis = Vector3(axis);
     }
+}
+void Overlay(const PropertySet& from, PropertySet& into) {
+    for (const PropertySet::Entry& e : from.Entries()) {
+        if (e.kind == PropertySet::Kind::Float) {
+            into.SetFloat(e.id, e.value.x);
+        } else if (e.kind == PropertySet::Kind::Vector) {
+            into.SetVector(e.id, e.value);
+        } else {
+            into.SetTexture(e.id, e.texture);
+        }
+    }
+}
+
+PropertySet ResolvedProperties(const Material& material, const Renderer& renderer, int slot) {
+    PropertySet set = material.Properties();
+    Overlay(renderer.WholePropertyBlock().Properties(), set);
+    if (const MaterialPropertyBlock* block = renderer.SlotPropertyBlock(slot)) {
+        Overlay(block->Properties(), set);
+    }
+    return set;
 }
 }  // namespace
 
@@ -180,7 +202,8 @@ std::vector<DrawBatch> RenderSystem::BuildBatches(const Camera& camera) const {
             const Key key{mesh->Id(),      slot,         material->Id(),
                           r.baseMap.get(), r.faceAxis.x, r.faceAxis.y,
                           r.faceAxis.z,    cast,         blend};
-            auto found = instancing_ ? index.find(key) : index.end();
+            const bool ownProgram = !ShaderLibrary::IsBuiltIn(material->ShaderName());
+            auto found = instancing_ && !ownProgram ? index.find(key) : index.end();
             size_t at = found != index.end() ? found->second : batches.size();
             if (found == index.end()) {
                 DrawBatch batch;
@@ -191,9 +214,12 @@ std::vector<DrawBatch> RenderSystem::BuildBatches(const Camera& camera) const {
                 batch.faceAxis = r.faceAxis;
                 batch.castShadows = cast;
                 batch.blend = blend;
+                if (ownProgram) {
+                    batch.properties = ResolvedProperties(*material, *renderer, slot);
+                }
                 batches.push_back(std::move(batch));
                 // Without instancing every copy keeps a batch of its own.
-                if (instancing_) {
+                if (instancing_ && !ownProgram) {
                     index.emplace(key, at);
                 }
             }
@@ -303,6 +329,7 @@ void RenderSystem::Render() {
     for (Camera* camera : SortedCameras()) {
         const std::vector<DrawBatch> batches = BuildBatches(*camera);
         ViewData view = BuildView(*camera, batches);
+        view.time = Time::GetTime();
         if (const auto& texture = camera->TargetTexture()) {
             if (!texture->IsCreated() && !texture->Create()) {
                 continue;

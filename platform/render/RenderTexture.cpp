@@ -34,6 +34,13 @@ RenderTexture::RenderTexture(int width, int height, int depthBits, int antiAlias
       antiAliasing_(antiAliasing),
       id_(NextTargetId()) {}
 
+RenderTexture::RenderTexture(int width, int height, int depthBits, RenderTextureFormat format,
+                             bool linear)
+    : RenderTexture(width, height, depthBits, 1) {
+    format_ = format;
+    linear_ = linear;
+}
+
 RenderTexture::~RenderTexture() {
     Release();
     if (ActiveTarget() == this) {

@@ -9,13 +9,19 @@
 
 namespace platform {
 
-// An off-screen colour (RGBA8) and optional depth target on the GPU. Constructing one only
+// The colour buffer's pixels: four 8-bit channels, or four half floats (where the device cannot
+// draw into half floats the GPU copy falls back to 8 bits, with one warning).
+enum class RenderTextureFormat { RGBA8, RGBA16F };
+
+// An off-screen colour and optional depth target on the GPU. Constructing one only
 // describes it; Create makes it usable and Release frees the GPU copy (a backend also makes it
 // on first use). Size and sample count change only while it is released.
 class RenderTexture {
   public:
     // depthBits 0 (no depth) or 16/24/32; antiAliasing 1, 2, 4 or 8 samples.
     RenderTexture(int width, int height, int depthBits = 24, int antiAliasing = 1);
+    // linear false stores sRGB-encoded 8-bit colour (half floats are always linear).
+    RenderTexture(int width, int height, int depthBits, RenderTextureFormat format, bool linear);
     ~RenderTexture();
     RenderTexture(const RenderTexture&) = delete;
     RenderTexture& operator=(const RenderTexture&) = delete;
@@ -24,6 +30,9 @@ class RenderTexture {
     int Height() const { return height_; }
     int DepthBits() const { return depthBits_; }
     int AntiAliasing() const { return antiAliasing_; }
+    RenderTextureFormat PixelFormat() const { return format_; }
+    // True unless the colour is stored sRGB-encoded.
+    bool Linear() const { return linear_ || format_ == RenderTextureFormat::RGBA16F; }
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     FilterMode Filter() const { return filter_; }
@@ -56,6 +65,8 @@ class RenderTexture {
     int height_;
     int depthBits_;
     int antiAliasing_;
+    RenderTextureFormat format_ = RenderTextureFormat::RGBA8;
+    bool linear_ = true;
     std::string name_;
     FilterMode filter_ = FilterMode::Bilinear;
     std::uint64_t id_;

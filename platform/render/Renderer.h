@@ -90,7 +90,8 @@ class MeshFilter final : public Component {
     std::shared_ptr<Mesh> GetMesh();
     void SetMesh(std::shared_ptr<Mesh> mesh);
 
-    // "_mesh": "Cube", "Plane", "Cylinder", "Quad" or a mesh asset path.
+    // "_mesh": "Cube", "Plane", "Grid" (the plane in 128 x 128 cells), "Cylinder", "Quad" or a mesh
+    // asset path.
     static void Describe(Fields<MeshFilter>& f);
 
   private:

@@ -26,6 +26,9 @@ std::optional<float> Screen::SafeAreaTop() {
 void Screen::SetSafeAreaTop(float pixels) {
     gSafeAreaTop = std::max(pixels, 0.0f);
 }
+float Screen::EffectiveDpi() {
+    return gDpi > 0.0f ? gDpi : kFallbackDpi;
+}
 void Screen::SetSize(int width, int height) {
     gWidth = std::max(width, 1);
     gHeight = std::max(height, 1);

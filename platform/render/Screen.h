@@ -11,6 +11,10 @@ class Screen {
     static int Height();
     // Dots per inch as the display reports it; 0 when it reports nothing.
     static float Dpi();
+    // The reported density, or kFallbackDpi when the display reports none (headless, the
+    // offscreen driver, some browsers): what density arithmetic should divide by.
+    static float EffectiveDpi();
+    static constexpr float kFallbackDpi = 160.0f;
 
     // The strip at the top that the display keeps for itself (a notch, a status bar), in
     // pixels, when the platform can tell; canvases then keep their layout below it. A build

@@ -88,6 +88,14 @@ void EventSystem::OnDisable() {
 
 void EventSystem::RaycastAll(const Vector2& screenPoint,
                              std::vector<RaycastResult>& results) const {
+    PointerEventData data;
+    data.position = screenPoint;
+    RaycastAll(data, results);
+}
+
+void EventSystem::RaycastAll(const PointerEventData& eventData,
+                             std::vector<RaycastResult>& results) const {
+    const Vector2& screenPoint = eventData.position;
     results.clear();
     // A copy: a raycaster may switch others on or off while it runs.
     const std::vector<BaseRaycaster*> raycasters = Raycasters();
@@ -96,7 +104,7 @@ void EventSystem::RaycastAll(const Vector2& screenPoint,
             continue;
         }
         const size_t first = results.size();
-        r->Raycast(screenPoint, results);
+        r->Raycast(eventData, results);
         for (size_t i = first; i < results.size(); ++i) {
             results[i].module = r;
             results[i].sortingOrder = r->SortOrderPriority();
@@ -117,7 +125,7 @@ void EventSystem::RaycastAll(const Vector2& screenPoint,
 
 void EventSystem::UpdateCurrentRaycast() {
     std::vector<RaycastResult> results;
-    RaycastAll(pointer_.position, results);
+    RaycastAll(pointer_, results);
     pointer_.pointerCurrentRaycast = results.empty() ? RaycastResult{} : results.front();
 }
 
@@ -166,6 +174,7 @@ void EventSystem::Press() {
     pointer_.pressPosition = pointer_.position;
     pointer_.pointerPressRaycast = pointer_.pointerCurrentRaycast;
     pointer_.dragging = false;
+    pointer_.eligibleForClick = true;
     GameObject* hit = pointer_.pointerCurrentRaycast.gameObject;
     GameObject* down = FindHandler<IPointerDownHandler>(hit);
     clickTarget_ = FindHandler<IPointerClickHandler>(hit);
@@ -183,6 +192,7 @@ void EventSystem::Drag() {
     if (!pointer_.dragging &&
         glm::length(pointer_.position - pointer_.pressPosition) >= dragThreshold_) {
         pointer_.dragging = true;
+        pointer_.eligibleForClick = false;
         Execute<IDragHandler>(target, [this](IDragHandler& h) { h.OnBeginDrag(pointer_); });
     }
     if (pointer_.dragging && pointer_.delta != Vector2(0.0f)) {
@@ -192,6 +202,7 @@ void EventSystem::Drag() {
 
 void EventSystem::Release(bool click) {
     pressed_ = false;
+    pointer_.eligibleForClick = false;
     GameObject* pressedObject = pointer_.pointerPress.Get();
     Execute<IPointerUpHandler>(pressedObject,
                                [this](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });

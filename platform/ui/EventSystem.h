@@ -23,6 +23,11 @@ struct RaycastResult {
     int sortingOrder = 0;
     Vector2 screenPosition{0.0f};
     Vector3 worldPosition{0.0f};
+    Vector3 worldNormal{0.0f};
+    // Its place among the hits the raycasters reported, before sorting.
+    int index = 0;
+    int sortingLayer = 0;
+    int displayIndex = 0;
 
     bool IsValid() const { return gameObject != nullptr; }
 };
@@ -38,6 +43,9 @@ struct PointerEventData {
     // The object that took the press (a down or click handler); null while up.
     Ref<GameObject> pointerPress;
     bool dragging = false;
+    // From the press until the pointer starts dragging or is released: a release now would
+    // still count as a click.
+    bool eligibleForClick = false;
 };
 
 // Components take pointer events by deriving from these as well as from Component. Events go
@@ -75,7 +83,12 @@ class BaseRaycaster : public Component {
     // The camera whose view the raycaster tests against; screen-space UI has none.
     virtual Camera* EventCamera() const;
     // Appends every hit at the point (pixels from the bottom left) in any order.
-    virtual void Raycast(const Vector2& screenPoint, std::vector<RaycastResult>& results) = 0;
+    virtual void Raycast(const Vector2& /*screenPoint*/, std::vector<RaycastResult>& /*results*/) {}
+    // The same for the pointer as the event system tracks it; raycasters that need more than
+    // the position (the press's click eligibility) override this one.
+    virtual void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) {
+        Raycast(eventData.position, results);
+    }
     // Raycasters with a higher priority report hits in front of lower ones.
     virtual int SortOrderPriority() const { return 0; }
 
@@ -94,6 +107,7 @@ class EventSystem final : public Component {
     // Every hit of every enabled raycaster of this scene at the point, front first: higher
     // raycaster priority, then higher depth, then nearer.
     void RaycastAll(const Vector2& screenPoint, std::vector<RaycastResult>& results) const;
+    void RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) const;
     // True when the pointer, as last processed, is over something a raycaster reports.
     bool IsPointerOverGameObject() const { return pointer_.pointerCurrentRaycast.IsValid(); }
     const PointerEventData& Pointer() const { return pointer_; }

@@ -9,6 +9,7 @@ class GraphicRaycaster final : public BaseRaycaster {
   public:
     static constexpr int kScreenSpacePriority = 1 << 20;
 
+    using BaseRaycaster::Raycast;
     Camera* EventCamera() const override { return nullptr; }
     void Raycast(const Vector2& screenPoint, std::vector<RaycastResult>& results) override;
     int SortOrderPriority() const override;

@@ -1,6 +1,7 @@
 #include "toolkit/effects/GlobalHitStopper.h"
 
 #include "platform/assets/Fields.h"
+#include "platform/assets/Methods.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -22,12 +23,20 @@ void GlobalHitStopper::StartDelay(float realDelayTime, float delayTimeScale,
     platform::Time::SetTimeScale(delayTimeScale);
     // In scaled seconds, so that it lasts realDelayTime of real time.
     _hitStopTimer = std::make_unique<Timer>(realDelayTime * delayTimeScale);
-    _hitStopTimer->Start();
+    // On the frame clock that advances it. The fixed clock lags that by up to a step, which
+    // would eat a short stop started in a fixed step (a killing contact) whole; such a stop
+    // starts at the frame's own time, in the first Update after it.
+    if (!platform::Time::InFixedStep()) {
+        _hitStopTimer->Start(platform::Time::GetTime());
+    }
 }
 
 void GlobalHitStopper::Update() {
     if (!_hitStopTimer) {
         return;
+    }
+    if (!_hitStopTimer->IsStarted()) {
+        _hitStopTimer->Start(platform::Time::GetTime());
     }
     bool completed = false;
     _hitStopTimer->ManualUpdate({}, [&completed] { completed = true; });
@@ -51,6 +60,10 @@ void GlobalHitStopperObj::Describe(platform::Fields<GlobalHitStopperObj>& f) {
     f.Field("_enabledHitStop", &GlobalHitStopperObj::_enabledHitStop)
         .Field("_hitStopRealDelayTime", &GlobalHitStopperObj::_hitStopRealDelayTime)
         .Field("_hitStopDelayTimeScale", &GlobalHitStopperObj::_hitStopDelayTimeScale);
+}
+
+void GlobalHitStopperObj::DescribeMethods(platform::Methods<GlobalHitStopperObj>& m) {
+    m.Method("StartDelay", &GlobalHitStopperObj::StartDelay);
 }
 
 void GlobalHitStopperObj::StartDelay() {

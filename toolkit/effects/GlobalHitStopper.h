@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/assets/FieldsFwd.h"
+#include "platform/assets/MethodsFwd.h"
 #include "platform/core/Component.h"
 #include "toolkit/core/Timer.h"
 
@@ -40,6 +41,7 @@ class GlobalHitStopperObj final : public platform::Component {
     void OnDisable() override;
 
     static void Describe(platform::Fields<GlobalHitStopperObj>& f);
+    static void DescribeMethods(platform::Methods<GlobalHitStopperObj>& m);
 
   private:
     bool _enabledHitStop = true;

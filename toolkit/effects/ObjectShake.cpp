@@ -1,6 +1,7 @@
 #include "toolkit/effects/ObjectShake.h"
 
 #include "platform/assets/Fields.h"
+#include "platform/assets/Methods.h"
 #include "platform/assets/RefCodec.h"
 #include "platform/core/Random.h"
 
@@ -12,6 +13,10 @@ void ObjectShake::Describe(platform::Fields<ObjectShake>& f) {
     f.Field("_targetTransform", &ObjectShake::_targetTransform)
         .Field("_shakeDecay", &ObjectShake::_shakeDecay)
         .Field("_shakeIntensity", &ObjectShake::_shakeIntensity);
+}
+
+void ObjectShake::DescribeMethods(platform::Methods<ObjectShake>& m) {
+    m.Method("BeginShake", &ObjectShake::BeginShake).Method("StopShake", &ObjectShake::StopShake);
 }
 
 void ObjectShake::Awake() {

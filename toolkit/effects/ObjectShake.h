@@ -3,6 +3,7 @@
 // random offset and a jitter of the rotation, both as large as the intensity, which decays by a
 // fixed amount a step. The target keeps its last shaken pose when the shake ends.
 #include "platform/assets/FieldsFwd.h"
+#include "platform/assets/MethodsFwd.h"
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -22,6 +23,7 @@ class ObjectShake final : public platform::Component {
     void FixedUpdate() override;
 
     static void Describe(platform::Fields<ObjectShake>& f);
+    static void DescribeMethods(platform::Methods<ObjectShake>& m);
 
   private:
     platform::Ref<platform::Transform> _targetTransform;

@@ -25,6 +25,7 @@
 #include "game/player/PlayerController.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Templates.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputPolling.h"
 #include "platform/storage/KeyValueStore.h"
@@ -89,9 +90,14 @@ class BotPlayerTest : public ::testing::Test {
         ASSERT_NE(main, nullptr);
         ASSERT_NE(manager, nullptr);
     }
+    // Fixed ticks: a frame of one step each, and while a hit stop slows the clock, the frames
+    // it takes the fixed clock to move on by a step.
     void Tick(int n = 1) {
         for (int i = 0; i < n; ++i) {
-            scene->RunFrame(0.02f * 1.0001f);
+            const double before = Time::FixedTime();
+            for (int frame = 0; frame < 100 && Time::FixedTime() == before; ++frame) {
+                scene->RunFrame(0.02f * 1.0001f);
+            }
         }
     }
     GameState State() const { return main->GameStateMachineOf()->CurrentState(); }

@@ -52,6 +52,7 @@ struct MomentLog : Component {
     void LevelUp(std::int32_t level) { levelUps.push_back(level); }
     void Shot(std::int32_t number) { shots.push_back(number); }
     void Hit() { ++hits; }
+    void Killed() { moments.push_back("killed"); }
     static void DescribeMethods(Methods<MomentLog>& m) {
         m.Method("Started", &MomentLog::Started)
             .Method("Cleared", &MomentLog::Cleared)
@@ -59,7 +60,8 @@ struct MomentLog : Component {
             .Method("Swallowed", &MomentLog::Swallowed)
             .Method("LevelUp", &MomentLog::LevelUp)
             .Method("Shot", &MomentLog::Shot)
-            .Method("Hit", &MomentLog::Hit);
+            .Method("Hit", &MomentLog::Hit)
+            .Method("Killed", &MomentLog::Killed);
     }
 };
 
@@ -109,6 +111,7 @@ class GameEventsTest : public ::testing::Test {
                     component[field].push_back(call(method, true));
                 }
                 component["_onEnemyHit"].push_back(call("Hit", false));
+                component["_onEnemyKilled"].push_back(call("Killed", false));
             }
         }
         ASSERT_TRUE(found) << "the main scene carries no GameEvents";
@@ -159,7 +162,8 @@ TEST_F(GameEventsTest, AClearedLevelRaisesItsMomentsWithTheirValues) {
     PlayToResult();
     ASSERT_EQ(State(), GameState::Completed);
     const Game::PlayerController* player = Current()->PlayerControllerOf();
-    EXPECT_EQ(moments->moments, (std::vector<std::string>{"started 0", "cleared 0"}));
+    // The kill once, in its own tick before the level reports cleared.
+    EXPECT_EQ(moments->moments, (std::vector<std::string>{"started 0", "killed", "cleared 0"}));
 
     // The swallowed numbers make the score the way the player counts it, never below nothing.
     ASSERT_FALSE(moments->swallowed.empty());

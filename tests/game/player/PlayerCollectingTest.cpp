@@ -258,14 +258,18 @@ TEST_F(PlayerCollecting, ABlockShowingAMinusTakesItsNumberOffTheScoreDownToZero)
     EXPECT_EQ(popups, (std::vector<std::string>{"+12", "-5", "-9"}));
 }
 
-TEST_F(PlayerCollecting, ScorePlateWidensWithTheDigitCount) {
+// Every digit up to 9,999, then a decimal and the unit; the plate follows the characters shown.
+TEST_F(PlayerCollecting, ScorePlateShowsUnitLettersFromTenThousandAndWidensWithTheText) {
     struct Case {
         std::int32_t score;
         std::string text;
         float scaleX;
     };
-    const std::vector<Case> cases = {
-        {999, "999", 1.0f}, {1000, "1000", 1.1f}, {123456, "123456", 1.3f}, {0, "0", 1.0f}};
+    const std::vector<Case> cases = {{999, "999", 1.0f},       {1000, "1000", 1.1f},
+                                     {9999, "9999", 1.1f},     {10000, "10K", 1.0f},
+                                     {12500, "12.5K", 1.2f},   {12599, "12.5K", 1.2f},
+                                     {123456, "123.4K", 1.3f}, {2000000, "2M", 1.0f},
+                                     {kMax, "2.1B", 1.1f},     {0, "0", 1.0f}};
     for (const Case& c : cases) {
         Build();
         Swallow(c.score);

@@ -136,7 +136,7 @@ TEST_F(RenderDataTest, BadMeshesAndMaterialsAreErrorsThatNameTheFieldAndDrawNoth
         {{{"type", "MeshRenderer"}, {"_materials", {"Materials/Nope"}}},
          "no material asset 'Materials/Nope'"},
         {{{"type", "MeshRenderer"}, {"_materials", {"Materials/BadShader"}}},
-         "unknown shader 'Toon'"},
+         "unknown shader 'Toon' (Lit, Unlit or Sea)"},
         {{{"type", "MeshRenderer"}, {"_materials", {"Materials/BadValue"}}},
          "field 'properties._BaseColor'"},
     };

@@ -104,6 +104,36 @@ TEST_F(EffectsScene, HitStopSlowsForItsRealTimeThenRestores) {
     }
 }
 
+// A killing contact starts the stop in a fixed step, while the frame clock that advances it may
+// already run ahead of the fixed clock by most of a step, more than a short stop's scaled length:
+// the stop still lasts its real time instead of ending at the first frame.
+TEST_F(EffectsScene, AHitStopStartedInAFixedStepLastsItsRealTimeWhateverTheFrameClocksLead) {
+    const struct {
+        float frame;
+        float lead;  // of the frame clock over the fixed clock when the stop starts
+        int frames;  // of real time the stop lasts: 0.1 s
+    } cases[] = {{0.02f, 0.0f, 5}, {0.03f, 0.01f, 4}, {0.035f, 0.015f, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        Time::Reset();
+        Scene local;
+        auto* host = local.CreateObject("Host")->AddComponent<StopperHost>();
+        host->armed = [host] { host->stopper.StartDelay(0.1f, 0.05f); };
+        local.RunFrame(c.frame);
+        ASSERT_FALSE(host->armed);
+        EXPECT_NEAR(Time::GetTime() - Time::FixedTime(), c.lead, 1e-5f);
+        EXPECT_EQ(Time::TimeScale(), 0.05f);
+        int frames = 0;
+        while (host->stopper.IsRunning() && frames < 100) {
+            local.RunFrame(c.frame);
+            ++frames;
+        }
+        EXPECT_GE(frames, c.frames);
+        EXPECT_LE(frames, c.frames + 1);
+        EXPECT_EQ(Time::TimeScale(), 1.0f);
+    }
+}
+
 TEST_F(EffectsScene, OverlappingHitStopsNeitherStackNorExtend) {
     Time::Reset();
     auto* host = scene.CreateObject("Host")->AddComponent<StopperHost>();

@@ -1,0 +1,4 @@
+#pragma once
+
+// The analytics components data may name, and the build's key set.
+void RegisterAnalyticsServiceComponents();

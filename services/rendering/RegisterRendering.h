@@ -1,0 +1,4 @@
+#pragma once
+
+// The rendering services' components: ResolutionOptimizer, PolygonSeaController.
+void RegisterRenderingServiceComponents();
