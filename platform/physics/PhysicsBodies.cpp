@@ -20,12 +20,7 @@ class BodyMotionState final : public btMotionState {
         out = ToBullet(t.Position(), t.Rotation());
     }
     void setWorldTransform(const btTransform& in) override {
-        Transform& t = *owner_.transform;
-        t.SetPositionAndRotation(FromBullet(in.getOrigin()), FromBullet(in.getRotation()));
-        owner_.writtenPosition = t.Position();
-        owner_.writtenRotation = t.Rotation();
-        // The body's own write is nothing to push back.
-        owner_.seenVersion = t.Version();
+        owner_.proxy.world->ReceivePose(owner_, in);
     }
 
   private:
@@ -281,6 +276,44 @@ void PhysicsWorld::Build(BodyRecord& b) {
     b.writtenRotation = pose.rotation;
     b.syncedScale = pose.scale;
     rigidbody.ApplySettings();
+}
+
+void PhysicsWorld::ReceivePose(BodyRecord& b, const btTransform& pose) {
+    const Vector3 position = FromBullet(pose.getOrigin());
+    const Quaternion rotation = FromBullet(pose.getRotation());
+    const Transform* parent = b.transform->Parent();
+    if (!stepping_ || parent == nullptr) {
+        WritePose(b, position, rotation);
+        return;
+    }
+    int depth = 1;
+    for (; parent->Parent() != nullptr; parent = parent->Parent()) {
+        ++depth;
+    }
+    nestedPoses_.push_back({&b, depth, position, rotation});
+}
+
+void PhysicsWorld::WritePose(BodyRecord& b, const Vector3& position, const Quaternion& rotation) {
+    Transform& t = *b.transform;
+    t.SetPositionAndRotation(position, rotation);
+    b.writtenPosition = t.Position();
+    b.writtenRotation = t.Rotation();
+    // The body's own write is nothing to push back.
+    b.seenVersion = t.Version();
+}
+
+void PhysicsWorld::WriteNestedPoses() {
+    const auto shallower = [](const NestedPose& x, const NestedPose& y) {
+        return x.depth < y.depth;
+    };
+    // Bodies under plain objects (blocks under their level) usually share one depth.
+    if (!std::is_sorted(nestedPoses_.begin(), nestedPoses_.end(), shallower)) {
+        std::stable_sort(nestedPoses_.begin(), nestedPoses_.end(), shallower);
+    }
+    for (NestedPose& n : nestedPoses_) {
+        WritePose(*n.body, n.position, n.rotation);
+    }
+    nestedPoses_.clear();
 }
 
 void PhysicsWorld::PushTransforms() {

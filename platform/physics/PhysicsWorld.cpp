@@ -322,7 +322,10 @@ void PhysicsWorld::FixedStep() {
         const Clock::time_point bulletStart = Clock::now();
         // Bullet keeps the deactivation time process-wide; each world sets its own.
         gDeactivationTime = sleep_.deactivationTime;
+        stepping_ = true;
         world_->stepSimulation(dt, 1, dt);
+        stepping_ = false;
+        WriteNestedPoses();
         dispatcher_->RestingPairs().EndStep();
         bulletSeconds = std::chrono::duration<double>(Clock::now() - bulletStart).count();
     }

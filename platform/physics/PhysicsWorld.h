@@ -25,6 +25,7 @@ class btPersistentManifold;
 class btCollisionObject;
 class btRigidBody;
 class btGeneric6DofSpring2Constraint;
+class btTransform;
 
 namespace platform {
 
@@ -105,6 +106,8 @@ class PhysicsWorld final : public SceneSystem {
     void Move(BodyHandle handle, std::optional<Vector3> position,
               std::optional<Quaternion> rotation);
     btGeneric6DofSpring2Constraint* Constraint(JointHandle handle);
+    // Bullet's pose for a dynamic body after a step, for its transform (see WriteNestedPoses).
+    void ReceivePose(BodyRecord& b, const btTransform& pose);
 
   private:
     struct ContactEntry {
@@ -138,6 +141,13 @@ class PhysicsWorld final : public SceneSystem {
     void RemoveFromBullet(BodyRecord& b);
     void ForgetContacts(const btCollisionObject* object);
     void PushTransforms();
+    // A body's object under another object takes its pose once the step is over, the outermost
+    // first: writing an object moves every object under it, so a body under another body would
+    // otherwise be moved off its own pose whenever Bullet wrote it first (and then be put there
+    // as if code had moved it). Bullet's order is no help: a body that leaves the world hands
+    // its place to the last one.
+    void WritePose(BodyRecord& b, const Vector3& position, const Quaternion& rotation);
+    void WriteNestedPoses();
     // Notes that the world placed or reshaped the object (see RestingTriggerPairs).
     void Stamp(PhysicsProxy& proxy) { proxy.changeStamp = ++changeClock_; }
 
@@ -186,6 +196,14 @@ class PhysicsWorld final : public SceneSystem {
     std::uint64_t changeClock_ = 0;
     SleepSettings sleep_;
     StepTimings lastTimings_;
+    struct NestedPose {
+        BodyRecord* body;
+        int depth;
+        Vector3 position;
+        Quaternion rotation;
+    };
+    std::vector<NestedPose> nestedPoses_;
+    bool stepping_ = false;
 };
 
 }  // namespace platform

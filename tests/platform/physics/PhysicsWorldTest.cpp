@@ -502,4 +502,33 @@ TEST_F(PhysicsScene, CodeThatTurnsAMovingBodyEveryTickDoesNotHoldItBack) {
     }
 }
 
+TEST_F(PhysicsScene, ABodyUnderAnotherMovingBodyKeepsItsOwnMotion) {
+    // A ragdoll's bodies sit under each other's objects. Each travels as its own velocity takes
+    // it, whichever Bullet writes first; a body that leaves the world reorders Bullet's list.
+    for (const bool afterABodyLeft : {false, true}) {
+        GameObject* filler = afterABodyLeft ? Box("Filler", {9, 9, 9}, {1, 1, 1}, true) : nullptr;
+        GameObject* parent = Box("Parent", {0, 5, 0}, {1, 1, 1}, true);
+        GameObject* child = Box("Child", {0, 7, 0}, {1, 1, 1}, true);
+        child->GetTransform().SetParent(&parent->GetTransform(), true);
+        auto* parentBody = parent->GetComponent<Rigidbody>();
+        auto* childBody = child->GetComponent<Rigidbody>();
+        parentBody->SetUseGravity(false);
+        childBody->SetUseGravity(false);
+        Tick();
+        if (filler != nullptr) {
+            scene.Destroy(filler);
+        }
+        parentBody->SetVelocity({1, 0, 0});
+        childBody->SetVelocity({0, 0, 1});
+        Tick(50);
+        const Vector3 p = parent->GetTransform().Position();
+        const Vector3 c = child->GetTransform().Position();
+        EXPECT_NEAR(p.x, 1.0f, 0.03f) << afterABodyLeft;
+        EXPECT_NEAR(c.x, 0.0f, 0.03f) << afterABodyLeft;
+        EXPECT_NEAR(c.z, 1.0f, 0.03f) << afterABodyLeft;
+        scene.Destroy(parent);
+        Tick();
+    }
+}
+
 }  // namespace physics_test
