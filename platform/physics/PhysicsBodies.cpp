@@ -145,6 +145,7 @@ void PhysicsWorld::AddStandalone(ColliderRecord& c) {
     info.m_startWorldTransform = start;
     auto body = std::make_unique<btRigidBody>(info);
     body->setUserPointer(&c.proxy);
+    body->setFriction(collider.Friction());
     if (kinematic) {
         body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         body->setActivationState(DISABLE_DEACTIVATION);
@@ -268,6 +269,9 @@ void PhysicsWorld::Build(BodyRecord& b) {
                                   btCollisionObject::CF_NO_CONTACT_RESPONSE);
     }
     b.body->setUserPointer(&b.proxy);
+    if (!b.parts.empty()) {
+        b.body->setFriction(b.parts.front()->owner->Friction());
+    }
     world_->addRigidBody(b.body.get());
     b.body->setLinearVelocity(velocity);
     b.body->setAngularVelocity(angular);

@@ -531,4 +531,27 @@ TEST_F(PhysicsScene, ABodyUnderAnotherMovingBodyKeepsItsOwnMotion) {
     }
 }
 
+TEST_F(PhysicsScene, FrictionDecidesHowFarABodySlides) {
+    // Bullet multiplies the two sides' friction; a box sliding at 3 units a second stops after
+    // v² / (2 μ g). A body slides with its first part's friction.
+    struct Case {
+        float friction;
+        float expected;
+    };
+    GameObject* ground = Box("Ground", {0, -0.5f, 0}, {200, 1, 200}, false);
+    for (const Case& c :
+         {Case{0.5f, 9.0f / (2 * 0.25f * 9.81f)}, Case{1.5f, 9.0f / (2 * 0.75f * 9.81f)}}) {
+        GameObject* box = Box("Sled", {0, 0.5f, 0}, {1, 1, 1}, true);
+        box->GetComponent<BoxCollider>()->SetFriction(c.friction);
+        Tick(10);
+        box->GetComponent<Rigidbody>()->SetVelocity({3, 0, 0});
+        Tick(100);
+        EXPECT_NEAR(box->GetTransform().Position().x, c.expected, 0.15f * c.expected) << c.friction;
+        scene.Destroy(box);
+    }
+    EXPECT_FLOAT_EQ(ground->GetComponent<BoxCollider>()->Friction(), 0.5f);
+    ground->GetComponent<BoxCollider>()->SetFriction(-1.0f);
+    EXPECT_FLOAT_EQ(ground->GetComponent<BoxCollider>()->Friction(), 0.0f);
+}
+
 }  // namespace physics_test
