@@ -673,7 +673,10 @@ TEST_F(GamePlay, TheKilledEnemyFallsApartAsARagdollAndTheClearComesOnTheSameTick
                 components.end());
             for (json& child : enemy["children"][0]["children"]) {
                 if (child["name"] == "Body") {
-                    child["children"] = json::array();
+                    json& parts = child["children"];
+                    parts.erase(std::remove_if(parts.begin(), parts.end(),
+                                               [](const json& p) { return p["name"] == "Robot"; }),
+                                parts.end());
                 }
             }
             assets.Write("Prefabs/Enemy.json", enemy.dump(1));
@@ -712,8 +715,8 @@ TEST_F(GamePlay, TheKilledEnemyFallsApartAsARagdollAndTheClearComesOnTheSameTick
                 }
                 bones.emplace_back(body.Get());
             }
-            EXPECT_EQ(bones.size(), 16u) << "one per bone";
-            EXPECT_EQ(loose, 3) << "a few joints let go";
+            EXPECT_EQ(bones.size(), 4u) << "the body (hips, torso and legs), the head, the arms";
+            EXPECT_EQ(loose, 3) << "head and arms let go";
             hipsAtDeath = controller->RootBody()->Position();
         }
         run.clearedAt =
@@ -737,6 +740,19 @@ TEST_F(GamePlay, TheKilledEnemyFallsApartAsARagdollAndTheClearComesOnTheSameTick
                 EXPECT_GT(bone->Position().y, -0.1f) << bone->GetGameObject().Name();
                 EXPECT_LT(glm::length(bone->Position() - hipsAtDeath), 12.0f)
                     << bone->GetGameObject().Name();
+            }
+            // The pieces came to rest before the debris' life ran out, and lie where they came
+            // to rest, out of the physics world.
+            EXPECT_TRUE(ragdoll->HasSettled());
+            EXPECT_LT(ragdoll->SettledAfter(), ragdoll->DebrisLife());
+            std::vector<Vector3> lying;
+            for (const Ref<Rigidbody>& bone : bones) {
+                EXPECT_FALSE(bone->Enabled()) << bone->GetGameObject().Name();
+                lying.push_back(bone->GetTransform().Position());
+            }
+            Tick(10);
+            for (size_t i = 0; i < bones.size(); ++i) {
+                EXPECT_EQ(bones[i]->GetTransform().Position(), lying[i]);
             }
             // The level goes when its result has shown, and the ragdoll with it.
             EXPECT_GT(TickUntil([this] { return State() == GameState::Loading; },
