@@ -4,9 +4,13 @@
 // stepSimulation inside that; the engine's overhead is the fixed tick minus Bullet's step.
 // Then the enemy's robot body: the bot plays Level01 and Level09 into their attacking phase and
 // the ticks are timed while the enemy walks and while its ragdoll falls after the kill, against
-// the same ticks of an enemy without a body (as it stood before it had one).
+// the same ticks of an enemy without a body (as it stood before it had one). Each run plays both
+// back to back and gives one ratio; the verdict takes the median of the runs' ratios, which a
+// machine that gets busier or quieter between runs moves less than a ratio of medians.
 //
-//   game_bench [--runs N]    each case is built and played N times (3 by default)
+//   game_bench [--runs N] [--enemy-only]
+//       each case is built and played N times (3 by default, 9 for the enemy's body, whose
+//       ratio is a small difference); --enemy-only plays only the enemy's body
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +35,7 @@ namespace {
 constexpr int kWarmUpFrames = 200;
 constexpr int kMeasuredFrames = 1000;
 constexpr int kDefaultRuns = 3;
+constexpr int kDefaultEnemyRuns = 9;
 constexpr double kFingerEngineTargetMicros = 25.0;
 
 struct Case {
@@ -45,7 +50,8 @@ constexpr int kRagdolledFrames = 120;
 constexpr int kFrameLimit = 20000;
 constexpr double kRagdolledTickTarget = 1.1;
 
-// A copy of the assets whose enemy has no body: the number and its plate only.
+// A copy of the assets whose enemy has no body: the number, its plate and the level's variant
+// parts (a crown, armour) only.
 fs::path BodylessEnemyAssets(const fs::path& assets) {
     const fs::path copy = fs::temp_directory_path() / "sinkhole-game-bench-bodyless";
     fs::remove_all(copy);
@@ -61,7 +67,12 @@ fs::path BodylessEnemyAssets(const fs::path& assets) {
     enemy["components"] = kept;
     for (nlohmann::json& child : enemy["children"][0]["children"]) {
         if (child["name"] == "Body") {
-            child["children"] = nlohmann::json::array();
+            // The level's variant parts stay: looks without physics, as before the robot.
+            nlohmann::json& parts = child["children"];
+            parts.erase(
+                std::remove_if(parts.begin(), parts.end(),
+                               [](const nlohmann::json& p) { return p["name"] == "Robot"; }),
+                parts.end());
         }
     }
     std::ofstream(copy / "Prefabs/Enemy.json") << enemy.dump(1);
@@ -135,17 +146,32 @@ void EnemyBodyCases(const fs::path& assets, int runs) {
         bench::PrintTickRows(name + " walk, robot", walking[1]);
         bench::PrintTickRows(name + " dead, no body", ragdolled[0]);
         bench::PrintTickRows(name + " dead, ragdoll", ragdolled[1]);
-        const auto tick = [](const bench::TickTotals& t) { return t.TickMicros(); };
-        const double walk = bench::MedianOf(walking[1], tick) / bench::MedianOf(walking[0], tick);
-        const double dead =
-            bench::MedianOf(ragdolled[1], tick) / bench::MedianOf(ragdolled[0], tick);
+        // Run by run, the body's tick over the bodyless one's.
+        const auto ratios = [](const std::vector<bench::TickTotals>(&pair)[2]) {
+            std::vector<double> r;
+            for (size_t i = 0; i < pair[0].size(); ++i) {
+                r.push_back(pair[1][i].TickMicros() / pair[0][i].TickMicros());
+            }
+            std::sort(r.begin(), r.end());
+            return r;
+        };
+        const double walk = bench::Median(ratios(walking));
+        const std::vector<double> deadRatios = ratios(ragdolled);
+        const double dead = bench::Median(deadRatios);
         bench::PrintVerdict("ratio", name + " fixed tick, robot walking / no body", walk, "",
                             {bench::Bound::None, 0.0});
         bench::PrintVerdict("ratio", name + " fixed tick, ragdolled / no body", dead, "",
                             {bench::Bound::None, 0.0});
+        // How far the runs spread: the ratios a quarter and three quarters of the way up.
+        const auto quarter = [&deadRatios](double at) {
+            return deadRatios[static_cast<size_t>(at * static_cast<double>(deadRatios.size() - 1))];
+        };
+        std::printf("       %-64s %.2f - %.2f\n",
+                    (name + " ragdolled / no body, middle half of the runs").c_str(), quarter(0.25),
+                    quarter(0.75));
         worst = std::max(worst, dead);
     }
-    bench::PrintVerdict("target", "fixed tick with the enemy ragdolled / no body (worst level)",
+    bench::PrintVerdict("target", "fixed tick, enemy ragdolled / no body (median, worse level)",
                         worst, "", {bench::Bound::AtMost, kRagdolledTickTarget});
     fs::remove_all(bodyless);
 }
@@ -153,8 +179,15 @@ void EnemyBodyCases(const fs::path& assets, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = bench::RunsFromArgs(argc, argv, kDefaultRuns);
+    const int asked = bench::RunsFromArgs(argc, argv, 0);
     const fs::path assets = fs::path(SINKHOLE_SOURCE_DIR) / "assets";
+    if (std::find_if(argv + 1, argv + argc, [](const char* a) {
+            return std::string(a) == "--enemy-only";
+        }) != argv + argc) {
+        EnemyBodyCases(assets, asked > 0 ? asked : kDefaultEnemyRuns);
+        return 0;
+    }
+    const int runs = asked > 0 ? asked : kDefaultRuns;
     const std::vector<Case> cases = {{"Level09 idle", bench::Player::Nobody},
                                      {"Level09 finger", bench::Player::Finger},
                                      {"Level09 bot", bench::Player::Bot}};
@@ -179,6 +212,6 @@ int main(int argc, char** argv) {
         "target", "engine overhead, Level09 with a finger (median)",
         bench::MedianOf(finger, [](const bench::TickTotals& t) { return t.EngineMicros(); }),
         "µs per tick", {bench::Bound::AtMost, kFingerEngineTargetMicros});
-    EnemyBodyCases(assets, runs);
+    EnemyBodyCases(assets, asked > 0 ? asked : kDefaultEnemyRuns);
     return 0;
 }
