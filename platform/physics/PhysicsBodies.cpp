@@ -17,7 +17,7 @@ class BodyMotionState final : public btMotionState {
     explicit BodyMotionState(BodyRecord& owner) : owner_(owner) {}
     void getWorldTransform(btTransform& out) const override {
         const Transform& t = *owner_.transform;
-        out = ToBullet(t.Position(), t.Rotation());
+        out = ToBullet(t.Position() + t.Rotation() * owner_.centerOffset, t.Rotation());
     }
     void setWorldTransform(const btTransform& in) override {
         owner_.proxy.world->ReceivePose(owner_, in);
@@ -227,10 +227,11 @@ void PhysicsWorld::Build(BodyRecord& b) {
     }
     const Transform& t = *b.transform;
     const Pose pose = WorldPose(t);
+    b.centerOffset = rigidbody.CenterOfMass() * pose.scale;
     btCollisionShape* shape = nullptr;
-    const bool single = b.parts.size() == 1 &&
-                        &b.parts[0]->owner->GetGameObject() == &rigidbody.GetGameObject() &&
-                        b.parts[0]->owner->ShapeCenter() == Vector3(0.0f);
+    const bool single =
+        b.parts.size() == 1 && &b.parts[0]->owner->GetGameObject() == &rigidbody.GetGameObject() &&
+        b.parts[0]->owner->ShapeCenter() == Vector3(0.0f) && b.centerOffset == Vector3(0.0f);
     if (single) {
         ColliderRecord& c = *b.parts[0];
         c.shape = c.owner->CreateShape();
@@ -245,7 +246,7 @@ void PhysicsWorld::Build(BodyRecord& b) {
             c->shape->setLocalScaling(ToBullet(glm::abs(part.scale)));
             const Vector3 centre =
                 part.position + part.rotation * (c->owner->ShapeCenter() * part.scale);
-            b.compound->addChildShape(ToBullet(inverse * (centre - pose.position),
+            b.compound->addChildShape(ToBullet(inverse * (centre - pose.position) - b.centerOffset,
                                                glm::normalize(inverse * part.rotation)),
                                       c->shape.get());
         }
@@ -283,8 +284,8 @@ void PhysicsWorld::Build(BodyRecord& b) {
 }
 
 void PhysicsWorld::ReceivePose(BodyRecord& b, const btTransform& pose) {
-    const Vector3 position = FromBullet(pose.getOrigin());
     const Quaternion rotation = FromBullet(pose.getRotation());
+    const Vector3 position = FromBullet(pose.getOrigin()) - rotation * b.centerOffset;
     const Transform* parent = b.transform->Parent();
     if (!stepping_ || parent == nullptr) {
         WritePose(b, position, rotation);
@@ -362,9 +363,12 @@ void PhysicsWorld::PushTransforms() {
             // that code left alone keeps Bullet's own: turning a moving body must not set it back
             // a step, or a body turned on every tick would never travel.
             const btTransform& now = body->getWorldTransform();
-            const btTransform placed(
-                rotation != b.writtenRotation ? ToBullet(rotation) : now.getRotation(),
-                position != b.writtenPosition ? ToBullet(position) : now.getOrigin());
+            const btQuaternion turned =
+                rotation != b.writtenRotation ? ToBullet(rotation) : now.getRotation();
+            const btTransform placed(turned,
+                                     position != b.writtenPosition
+                                         ? ToBullet(position + FromBullet(turned) * b.centerOffset)
+                                         : now.getOrigin());
             body->setWorldTransform(placed);
             body->setInterpolationWorldTransform(placed);
             b.writtenPosition = position;

@@ -245,6 +245,11 @@ btRigidBody* PhysicsWorld::BulletBody(BodyHandle handle) {
     return BuiltBody(handle);
 }
 
+Vector3 PhysicsWorld::CenterOffset(BodyHandle handle) const {
+    const BodyRecord* b = bodies_.Get(handle);
+    return b != nullptr ? b->centerOffset : Vector3(0.0f);
+}
+
 btRigidBody* PhysicsWorld::BuiltBody(BodyHandle handle) {
     const BodyRecord* b = bodies_.Get(handle);
     return b != nullptr ? b->body.get() : nullptr;

@@ -103,6 +103,8 @@ class PhysicsWorld final : public SceneSystem {
     // The dynamic body, built first if it has to be; BuiltBody does not build.
     btRigidBody* BulletBody(BodyHandle handle);
     btRigidBody* BuiltBody(BodyHandle handle);
+    // From the object's origin to where Bullet's body sits, in the body's space.
+    Vector3 CenterOffset(BodyHandle handle) const;
     void Move(BodyHandle handle, std::optional<Vector3> position,
               std::optional<Quaternion> rotation);
     btGeneric6DofSpring2Constraint* Constraint(JointHandle handle);

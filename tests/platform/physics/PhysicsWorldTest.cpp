@@ -554,4 +554,35 @@ TEST_F(PhysicsScene, FrictionDecidesHowFarABodySlides) {
     EXPECT_FLOAT_EQ(ground->GetComponent<BoxCollider>()->Friction(), 0.0f);
 }
 
+TEST_F(PhysicsScene, ABodyTurnsAboutItsCentreOfMass) {
+    // A rod hanging from its object's origin turns half a turn. About its origin (the default)
+    // the origin stays; about its middle the origin swings to the far end. The pose it reports
+    // is always its object's, and the centre of mass stays put in both.
+    struct Case {
+        Vector3 centerOfMass;
+        Vector3 originAfter;
+    };
+    for (const Case& c : {Case{{0, 0, 0}, {0, 5, 0}}, Case{{0, -1, 0}, {0, 3, 0}}}) {
+        GameObject* rod = scene.CreateObject("Rod");
+        rod->GetTransform().SetPosition({0, 5, 0});
+        auto* body = rod->AddComponent<Rigidbody>();
+        auto* box = rod->AddComponent<BoxCollider>();
+        box->SetSize({0.2f, 2, 0.2f});
+        box->SetCenter({0, -1, 0});
+        body->SetUseGravity(false);
+        body->SetAngularDrag(0.0f);
+        body->SetCenterOfMass(c.centerOfMass);
+        const Vector3 centre = body->WorldCenterOfMass();
+        EXPECT_LT(Vec3::Distance(centre, Vector3(0, 5, 0) + c.centerOfMass), 1e-4f);
+        body->SetAngularVelocity({0, 0, glm::pi<float>()});
+        Tick(50);
+        EXPECT_LT(Vec3::Distance(rod->GetTransform().Position(), c.originAfter), 0.08f)
+            << c.centerOfMass.y;
+        EXPECT_LT(Vec3::Distance(body->Position(), c.originAfter), 0.08f) << c.centerOfMass.y;
+        EXPECT_LT(Vec3::Distance(body->WorldCenterOfMass(), centre), 1e-3f) << c.centerOfMass.y;
+        scene.Destroy(rod);
+        Tick();
+    }
+}
+
 }  // namespace physics_test
