@@ -246,13 +246,13 @@ void EnemyRagdoll::Throw(const Vector3& direction) {
     const Vector3 spin = glm::cross(up, along) * _tipSpeed;
     const Vector3 thrown = along * _throwSpeed + up * _liftSpeed;
     platform::Rigidbody* root = ragdoll.RootBody();
-    const Vector3 middle = root != nullptr ? root->Position() : feet;
+    const Vector3 middle = root != nullptr ? root->WorldCenterOfMass() : feet;
     for (const auto& body : ragdoll.Bodies()) {
         platform::Rigidbody* b = body.Get();
         if (b == nullptr) {
             continue;
         }
-        const Vector3 at = b->Position();
+        const Vector3 at = b->WorldCenterOfMass();
         Vector3 velocity = thrown;
         Vector3 turn = spin;
         if (std::find(_looseBones.begin(), _looseBones.end(), b->GetGameObject().Name()) !=
@@ -265,16 +265,14 @@ void EnemyRagdoll::Throw(const Vector3& direction) {
             const float distance = glm::length(away);
             away = distance > 1e-5f ? away / distance : along;
             velocity += away * _scatterSpeed;
-            // Its far end (its box's centre) swings outwards at the same speed, so a limb
-            // tumbles rather than falling straight and landing on its end.
-            if (const auto* box = b->GetComponent<platform::BoxCollider>()) {
-                const Vector3 reach = b->GetTransform().TransformPoint(box->Center()) - at;
-                const float length2 = glm::dot(reach, reach);
-                if (length2 > 1e-6f) {
-                    Vector3 tumble = glm::cross(reach, away) * (_scatterSpeed / length2);
-                    const float rate = glm::length(tumble);
-                    turn += rate > kMaxTumble ? tumble * (kMaxTumble / rate) : tumble;
-                }
+            // Its far end (as far past its middle as its joint is short of it) swings outwards
+            // at the same speed, so a limb tumbles rather than falling straight onto its end.
+            const Vector3 reach = at - b->Position();
+            const float length2 = glm::dot(reach, reach);
+            if (length2 > 1e-6f) {
+                const Vector3 tumble = glm::cross(reach, away) * (_scatterSpeed / length2);
+                const float rate = glm::length(tumble);
+                turn += rate > kMaxTumble ? tumble * (kMaxTumble / rate) : tumble;
             }
         } else {
             velocity += glm::cross(spin, at - feet);

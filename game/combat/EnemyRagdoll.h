@@ -56,7 +56,7 @@ class EnemyRagdoll : public platform::Component {
     // over its feet away from the shot; speed the loose parts fly off from the middle with.
     float _throwSpeed = 0.5f;
     float _liftSpeed = 0.5f;
-    float _tipSpeed = 2.5f;
+    float _tipSpeed = 3.0f;
     float _scatterSpeed = 1.5f;
     // Bones whose joint to their parent lets go on the fall.
     std::vector<std::string> _looseBones;

@@ -47,9 +47,10 @@ MASSES = {"Hips": 6, "Spine": 5, "Chest": 8, "Head": 3, "UpperArm": 2, "LowerArm
 # the rest pose); those bones ride on the part.
 PARTS = ("Hips", "Head", "LeftUpperArm", "RightUpperArm")
 # Heavy debris: the parts grip the ground, so they stop soon after they land.
-PART_DRAG = (0.6, 1.5)
+# (drag, angular drag); a head or an arm that flies off would roll on along its edges.
+PART_DRAG = {"Hips": (0.6, 1.5), "Head": (0.6, 3.0), "LeftUpperArm": (0.6, 3.0),
+             "RightUpperArm": (0.6, 3.0)}
 PART_FRICTION = 1.5
-PART_MARGIN = 0.08
 
 
 def kind(name):
@@ -65,7 +66,8 @@ def rounded(v):
 
 def bone_node(name, pos, size, centre, physics=None, active_target=None):
     """A bone and its cube; `physics` (mass, box size, box centre, path of the body it is jointed
-    to or None, drag, angular drag, friction or None) gives it a body, a box and a joint."""
+    to or None, drag, angular drag, friction or None) gives it a body, a box and a joint; a
+    part (one with a friction) turns about its box's middle."""
     material = "Materials/EnemyEye" if name.endswith(("Hand", "Foot")) else "Materials/Enemy"
     mesh = {"name": name + "Mesh", "position": rounded(centre), "scale": rounded(size),
             "components": [{"type": "MeshFilter", "_mesh": "Cube"},
@@ -82,10 +84,11 @@ def bone_node(name, pos, size, centre, physics=None, active_target=None):
         box = {"type": "BoxCollider", "_size": rounded(box_size), "_center": rounded(box_centre)}
         if friction is not None:
             box["_friction"] = friction
-        node["components"] += [
-            {"type": "Rigidbody", "_mass": round(mass, 4), "_drag": drag, "_angularDrag": angular_drag},
-            box,
-        ]
+        body = {"type": "Rigidbody", "_mass": round(mass, 4), "_drag": drag, "_angularDrag": angular_drag}
+        if friction is not None:
+            # A part's origin is the joint at its end; it turns about its middle.
+            body["_centerOfMass"] = rounded(box_centre)
+        node["components"] += [body, box]
         if joint_to is not None:
             lo, hi, y, z = LIMITS[kind(name)]
             node["components"].append({
@@ -120,12 +123,8 @@ def part_physics(parts):
     physics = {}
     for part in parts:
         riders = [b for b in BONES if part_of[b[0]] == part]
-        # The body turns about its bone's origin, so the box keeps the origin well inside it:
-        # a part whose origin lay on the box's face would lie balanced on an edge and rock.
-        lo = [min([-PART_MARGIN] + [offset[n][i] + c[i] - s[i] / 2 for n, _, _, s, c in riders])
-              for i in range(3)]
-        hi = [max([PART_MARGIN] + [offset[n][i] + c[i] + s[i] / 2 for n, _, _, s, c in riders])
-              for i in range(3)]
+        lo = [min(offset[n][i] + c[i] - s[i] / 2 for n, _, _, s, c in riders) for i in range(3)]
+        hi = [max(offset[n][i] + c[i] + s[i] / 2 for n, _, _, s, c in riders) for i in range(3)]
         mass = sum(MASSES[kind(n)] for n, _, _, _, _ in riders)
         parent = parent_of[part]
         physics[part] = (mass, [h - l for l, h in zip(lo, hi)], [(h + l) / 2 for l, h in zip(lo, hi)],
@@ -148,7 +147,7 @@ def skeleton(ragdoll=False, path_prefix="", target_prefix=None, parts=None):
         if parts is not None and name in physics:
             mass, box_size, box_centre, joint_to = physics[name]
             p = (mass, box_size, box_centre, path_prefix + paths[joint_to] if joint_to else None,
-                 *PART_DRAG, PART_FRICTION)
+                 *PART_DRAG[name], PART_FRICTION)
         elif ragdoll and parts is None:
             p = (MASSES[kind(name)], size, centre,
                  path_prefix + paths[parent] if parent is not None else None, 0.05, 0.5, None)

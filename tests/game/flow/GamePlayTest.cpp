@@ -724,9 +724,14 @@ TEST_F(GamePlay, TheKilledEnemyFallsApartAsARagdollAndTheClearComesOnTheSameTick
                                                                                            : -1;
         script->SetPointer(false, Vector2(540.0f, 960.0f));
         if (withBody) {
-            // Thrown by the shot (bullets fly from the hole toward the enemy), it settles on
-            // the ground in pieces: nothing sinks through it or flies off.
-            Tick(Ticks(1.5f));
+            // Thrown by the shot (bullets fly from the hole toward the enemy), it comes to rest
+            // on the ground in pieces before the debris' life runs out (the result shows for
+            // longer): nothing sinks through it or flies off.
+            if (ragdoll == nullptr) {
+                return run;
+            }
+            TickUntil([ragdoll] { return ragdoll->HasSettled(); },
+                      Ticks(ragdoll->DebrisLife()) + 1);
             if (bones.empty() || bones.front().Get() == nullptr) {
                 ADD_FAILURE() << "the body stays while the result shows";
                 return run;
@@ -741,10 +746,10 @@ TEST_F(GamePlay, TheKilledEnemyFallsApartAsARagdollAndTheClearComesOnTheSameTick
                 EXPECT_LT(glm::length(bone->Position() - hipsAtDeath), 12.0f)
                     << bone->GetGameObject().Name();
             }
-            // The pieces came to rest before the debris' life ran out, and lie where they came
-            // to rest, out of the physics world.
+            // They lie where they came to rest, out of the physics world.
             EXPECT_TRUE(ragdoll->HasSettled());
             EXPECT_LT(ragdoll->SettledAfter(), ragdoll->DebrisLife());
+            EXPECT_NE(State(), GameState::Loading) << "the result still shows";
             std::vector<Vector3> lying;
             for (const Ref<Rigidbody>& bone : bones) {
                 EXPECT_FALSE(bone->Enabled()) << bone->GetGameObject().Name();
