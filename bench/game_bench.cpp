@@ -4,12 +4,13 @@
 // stepSimulation inside that; the engine's overhead is the fixed tick minus Bullet's step.
 // Then the enemy's robot body: the bot plays Level01 and Level09 into their attacking phase and
 // the ticks are timed while the enemy walks and while its ragdoll falls after the kill, against
-// the same ticks of an enemy without a body (as it stood before it had one). Each run plays both
-// back to back and gives one ratio; the verdict takes the median of the runs' ratios, which a
-// machine that gets busier or quieter between runs moves less than a ratio of medians.
+// the same ticks of an enemy without a body (as it stood before it had one). The windows are kept
+// frame by frame: each frame's tick is the median of the runs' ticks at that frame, and the ratio
+// compares those added up, so other work on a shared machine, which lands on a few runs at any
+// one frame, stays out of it.
 //
 //   game_bench [--runs N] [--enemy-only]
-//       each case is built and played N times (3 by default, 9 for the enemy's body, whose
+//       each case is built and played N times (3 by default, 21 for the enemy's body, whose
 //       ratio is a small difference); --enemy-only plays only the enemy's body
 #include <algorithm>
 #include <cstdio>
@@ -35,7 +36,7 @@ namespace {
 constexpr int kWarmUpFrames = 200;
 constexpr int kMeasuredFrames = 1000;
 constexpr int kDefaultRuns = 3;
-constexpr int kDefaultEnemyRuns = 9;
+constexpr int kDefaultEnemyRuns = 21;
 constexpr double kFingerEngineTargetMicros = 25.0;
 
 struct Case {
@@ -95,9 +96,50 @@ bool PlayUntil(bench::HeadlessGame& game, Done done) {
     return false;
 }
 
+// A window frame by frame, so that runs can be set side by side tick by tick.
+using Frames = std::vector<bench::TickTotals>;
+
+Frames MeasureFrames(bench::HeadlessGame& game, int frames) {
+    Frames each;
+    for (int i = 0; i < frames; ++i) {
+        each.push_back(game.Measure(1));
+    }
+    return each;
+}
+
+bench::TickTotals Sum(const Frames& frames) {
+    bench::TickTotals sum;
+    for (const bench::TickTotals& f : frames) {
+        sum.frames += f.frames;
+        sum.fixedSteps += f.fixedSteps;
+        sum.frameSeconds += f.frameSeconds;
+        sum.tickSeconds += f.tickSeconds;
+        sum.physicsSeconds += f.physicsSeconds;
+        sum.bulletSeconds += f.bulletSeconds;
+        sum.awakeBodies += f.awakeBodies;
+        sum.blocksLeft = f.blocksLeft;
+    }
+    return sum;
+}
+
+// The runs' median of each frame's fixed tick, added up over the window. Other work on the
+// machine lands on a few runs at any one frame, so the median of the runs leaves it out where
+// a run's total would carry it.
+double TickByTickMedian(const std::vector<Frames>& runs) {
+    double total = 0.0;
+    for (size_t f = 0; f < runs.front().size(); ++f) {
+        std::vector<double> tick;
+        for (const Frames& run : runs) {
+            tick.push_back(run[f].tickSeconds);
+        }
+        total += bench::Median(tick);
+    }
+    return total;
+}
+
 struct EnemyRun {
-    bench::TickTotals walking;
-    bench::TickTotals ragdolled;
+    Frames walking;
+    Frames ragdolled;
 };
 
 bool PlayEnemy(const fs::path& assets, const std::string& level, EnemyRun& run) {
@@ -113,23 +155,23 @@ bool PlayEnemy(const fs::path& assets, const std::string& level, EnemyRun& run) 
     if (!PlayUntil(game, entered)) {
         return false;
     }
-    run.walking = game.Measure(kWalkingFrames);
+    run.walking = MeasureFrames(game, kWalkingFrames);
     if (!PlayUntil(game, dead)) {
         return false;
     }
-    run.ragdolled = game.Measure(kRagdolledFrames);
+    run.ragdolled = MeasureFrames(game, kRagdolledFrames);
     return true;
 }
 
 void EnemyBodyCases(const fs::path& assets, int runs) {
     const fs::path bodyless = BodylessEnemyAssets(assets);
-    std::printf("\nthe enemy's body: %d ticks from its entrance and %d after the kill\n",
+    std::printf("\nthe enemy's body: %d frames from its entrance and %d after the kill\n",
                 kWalkingFrames, kRagdolledFrames);
     bench::PrintTickHeader("case");
     double worst = 0.0;
     for (const char* level : {"Levels/Level01", "Levels/Level09"}) {
-        std::vector<bench::TickTotals> walking[2];
-        std::vector<bench::TickTotals> ragdolled[2];
+        std::vector<Frames> walking[2];
+        std::vector<Frames> ragdolled[2];
         for (int run = 0; run < runs; ++run) {
             for (int body = 0; body < 2; ++body) {
                 EnemyRun r;
@@ -137,42 +179,50 @@ void EnemyBodyCases(const fs::path& assets, int runs) {
                     std::printf("%s: the bot never brought the enemy in or down\n", level);
                     return;
                 }
-                walking[body].push_back(r.walking);
-                ragdolled[body].push_back(r.ragdolled);
+                walking[body].push_back(std::move(r.walking));
+                ragdolled[body].push_back(std::move(r.ragdolled));
             }
         }
-        const std::string name = std::string(level).substr(7);
-        bench::PrintTickRows(name + " walk, no body", walking[0]);
-        bench::PrintTickRows(name + " walk, robot", walking[1]);
-        bench::PrintTickRows(name + " dead, no body", ragdolled[0]);
-        bench::PrintTickRows(name + " dead, ragdoll", ragdolled[1]);
-        // Run by run, the body's tick over the bodyless one's.
-        const auto ratios = [](const std::vector<bench::TickTotals>(&pair)[2]) {
-            std::vector<double> r;
-            for (size_t i = 0; i < pair[0].size(); ++i) {
-                r.push_back(pair[1][i].TickMicros() / pair[0][i].TickMicros());
+        const auto totals = [](const std::vector<Frames>& each) {
+            std::vector<bench::TickTotals> t;
+            for (const Frames& run : each) {
+                t.push_back(Sum(run));
             }
-            std::sort(r.begin(), r.end());
-            return r;
+            return t;
         };
-        const double walk = bench::Median(ratios(walking));
-        const std::vector<double> deadRatios = ratios(ragdolled);
-        const double dead = bench::Median(deadRatios);
+        const std::string name = std::string(level).substr(7);
+        bench::PrintTickRows(name + " walk, no body", totals(walking[0]));
+        bench::PrintTickRows(name + " walk, robot", totals(walking[1]));
+        bench::PrintTickRows(name + " dead, no body", totals(ragdolled[0]));
+        bench::PrintTickRows(name + " dead, ragdoll", totals(ragdolled[1]));
+        // Both play the same ticks (the bot plays the same with and without the body).
+        const auto ratio = [](const std::vector<Frames>(&pair)[2]) {
+            return TickByTickMedian(pair[1]) / TickByTickMedian(pair[0]);
+        };
+        const double walk = ratio(walking);
+        const double dead = ratio(ragdolled);
         bench::PrintVerdict("ratio", name + " fixed tick, robot walking / no body", walk, "",
                             {bench::Bound::None, 0.0});
         bench::PrintVerdict("ratio", name + " fixed tick, ragdolled / no body", dead, "",
                             {bench::Bound::None, 0.0});
-        // How far the runs spread: the ratios a quarter and three quarters of the way up.
-        const auto quarter = [&deadRatios](double at) {
-            return deadRatios[static_cast<size_t>(at * static_cast<double>(deadRatios.size() - 1))];
+        // How far whole runs spread: run by run, the body's window over the bodyless one's, a
+        // quarter and three quarters of the way up.
+        std::vector<double> paired;
+        for (int run = 0; run < runs; ++run) {
+            paired.push_back(Sum(ragdolled[1][run]).TickMicros() /
+                             Sum(ragdolled[0][run]).TickMicros());
+        }
+        std::sort(paired.begin(), paired.end());
+        const auto at = [&paired](double share) {
+            return paired[static_cast<size_t>(share * static_cast<double>(paired.size() - 1))];
         };
         std::printf("       %-64s %.2f - %.2f\n",
-                    (name + " ragdolled / no body, middle half of the runs").c_str(), quarter(0.25),
-                    quarter(0.75));
+                    (name + " ragdolled / no body, middle half of whole runs").c_str(), at(0.25),
+                    at(0.75));
         worst = std::max(worst, dead);
     }
-    bench::PrintVerdict("target", "fixed tick, enemy ragdolled / no body (median, worse level)",
-                        worst, "", {bench::Bound::AtMost, kRagdolledTickTarget});
+    bench::PrintVerdict("target", "fixed tick, enemy ragdolled / no body (worse level)", worst, "",
+                        {bench::Bound::AtMost, kRagdolledTickTarget});
     fs::remove_all(bodyless);
 }
 
