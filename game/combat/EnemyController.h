@@ -57,6 +57,9 @@ class EnemyController : public platform::Component {
     platform::BoxCollider* PawnCollider() const;
     NumberSetter* Number() const { return _numberSetter.Get(); }
     bool CanAddDamage() const { return _receiveDamageEnabled; }
+    // Which way the last hit travelled (the killing shot throws the body that way); looks only.
+    void SetLastHitDirection(const platform::Vector3& direction) { _lastHitDirection = direction; }
+    const platform::Vector3& LastHitDirection() const { return _lastHitDirection; }
 
     // The enemy an object tagged "EnemyNumber" belongs to, looked up among its ancestors only.
     static bool TryGetComponentByNumberObj(const platform::GameObject* obj,
@@ -79,6 +82,7 @@ class EnemyController : public platform::Component {
     bool _receiveDamageEnabled = false;
     std::int32_t _currentHitPoint = 0;
     platform::Vector3 _initialLocalPosition{0.0f};
+    platform::Vector3 _lastHitDirection{0.0f};
 };
 
 }  // namespace Game

@@ -159,6 +159,9 @@ void NumberBullet::TryAddDamageToEnemy(EnemyController& enemyController) {
     _hasHit = true;
     platform::Rigidbody* body = _rigidbody.Get();
     OnHitEnemy.Raise(body != nullptr ? body->Position() : GetTransform().Position());
+    if (body != nullptr) {
+        enemyController.SetLastHitDirection(body->Velocity());
+    }
     NumberSetter* block = _numberSetter.Get();
     enemyController.AddDamage(block != nullptr ? block->CurrentNumber() : 0);
     GetScene().Destroy(&GetGameObject());

@@ -3,6 +3,7 @@
 #include "game/combat/BulletPuff.h"
 #include "game/combat/EnemyController.h"
 #include "game/combat/EnemyLook.h"
+#include "game/combat/EnemyRagdoll.h"
 #include "game/combat/NumberBullet.h"
 #include "game/combat/NumberObstacleArranger.h"
 #include "game/combat/ParticlePool.h"
@@ -16,4 +17,5 @@ void RegisterCombatComponents() {
     registry.Register<Game::NumberObstacleArranger>("NumberObstacleArranger");
     registry.Register<Game::BulletPuff>("BulletPuff");
     registry.Register<Game::EnemyLook>("EnemyLook");
+    registry.Register<Game::EnemyRagdoll>("EnemyRagdoll");
 }

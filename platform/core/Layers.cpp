@@ -19,6 +19,7 @@ LayerNames DefaultNames() {
     n[10] = "Hole";
     n[11] = "Enemy";
     n[12] = "Bullet";
+    n[13] = "Ragdoll";
     return n;
 }
 

@@ -13,8 +13,15 @@
 
 namespace platform {
 
+namespace {
+// What data and the setter accept alike: friction clamps at zero.
+constexpr FieldRange kFriction = FieldRange::Between(0, 1e9);
+}  // namespace
+
 void Collider::Describe(Fields<Collider>& f) {
-    f.Field("_isTrigger", &Collider::isTrigger_);
+    f.Field("_isTrigger", &Collider::isTrigger_)
+        .Field("_friction", &Collider::friction_)
+        .Range(kFriction);
 }
 
 void BoxCollider::Describe(Fields<BoxCollider>& f) {
@@ -51,6 +58,14 @@ void Collider::SetIsTrigger(bool trigger) {
     if (trigger != isTrigger_) {
         isTrigger_ = trigger;
         // A trigger is always an object of its own, a solid collider may be part of a body.
+        ShapeChanged();
+    }
+}
+
+void Collider::SetFriction(float friction) {
+    friction = static_cast<float>(kFriction.Correct(friction, friction_).value_or(friction));
+    if (friction != friction_) {
+        friction_ = friction;
         ShapeChanged();
     }
 }

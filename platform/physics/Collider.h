@@ -28,6 +28,10 @@ class Collider : public Component {
 
     bool IsTrigger() const { return isTrigger_; }
     void SetIsTrigger(bool trigger);
+    // How much it grips what it slides on; Bullet multiplies the two sides' values. A dynamic
+    // body's parts slide as one, with its first part's friction.
+    float Friction() const { return friction_; }
+    void SetFriction(float friction);
     // The rigid body this collider moves with, or null for a static collider.
     Rigidbody* AttachedRigidbody() const;
 
@@ -50,6 +54,7 @@ class Collider : public Component {
     PhysicsWorld* World() const { return membership_.GetWorld(); }
 
     bool isTrigger_ = false;
+    float friction_ = 0.5f;  // Bullet's own default
 
   private:
     WorldMembership<PhysicsWorld, ColliderRecord> membership_;

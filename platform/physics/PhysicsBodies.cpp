@@ -17,15 +17,10 @@ class BodyMotionState final : public btMotionState {
     explicit BodyMotionState(BodyRecord& owner) : owner_(owner) {}
     void getWorldTransform(btTransform& out) const override {
         const Transform& t = *owner_.transform;
-        out = ToBullet(t.Position(), t.Rotation());
+        out = ToBullet(t.Position() + t.Rotation() * owner_.centerOffset, t.Rotation());
     }
     void setWorldTransform(const btTransform& in) override {
-        Transform& t = *owner_.transform;
-        t.SetPositionAndRotation(FromBullet(in.getOrigin()), FromBullet(in.getRotation()));
-        owner_.writtenPosition = t.Position();
-        owner_.writtenRotation = t.Rotation();
-        // The body's own write is nothing to push back.
-        owner_.seenVersion = t.Version();
+        owner_.proxy.world->ReceivePose(owner_, in);
     }
 
   private:
@@ -150,6 +145,7 @@ void PhysicsWorld::AddStandalone(ColliderRecord& c) {
     info.m_startWorldTransform = start;
     auto body = std::make_unique<btRigidBody>(info);
     body->setUserPointer(&c.proxy);
+    body->setFriction(collider.Friction());
     if (kinematic) {
         body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         body->setActivationState(DISABLE_DEACTIVATION);
@@ -231,10 +227,11 @@ void PhysicsWorld::Build(BodyRecord& b) {
     }
     const Transform& t = *b.transform;
     const Pose pose = WorldPose(t);
+    b.centerOffset = rigidbody.CenterOfMass() * pose.scale;
     btCollisionShape* shape = nullptr;
-    const bool single = b.parts.size() == 1 &&
-                        &b.parts[0]->owner->GetGameObject() == &rigidbody.GetGameObject() &&
-                        b.parts[0]->owner->ShapeCenter() == Vector3(0.0f);
+    const bool single =
+        b.parts.size() == 1 && &b.parts[0]->owner->GetGameObject() == &rigidbody.GetGameObject() &&
+        b.parts[0]->owner->ShapeCenter() == Vector3(0.0f) && b.centerOffset == Vector3(0.0f);
     if (single) {
         ColliderRecord& c = *b.parts[0];
         c.shape = c.owner->CreateShape();
@@ -249,7 +246,7 @@ void PhysicsWorld::Build(BodyRecord& b) {
             c->shape->setLocalScaling(ToBullet(glm::abs(part.scale)));
             const Vector3 centre =
                 part.position + part.rotation * (c->owner->ShapeCenter() * part.scale);
-            b.compound->addChildShape(ToBullet(inverse * (centre - pose.position),
+            b.compound->addChildShape(ToBullet(inverse * (centre - pose.position) - b.centerOffset,
                                                glm::normalize(inverse * part.rotation)),
                                       c->shape.get());
         }
@@ -273,6 +270,9 @@ void PhysicsWorld::Build(BodyRecord& b) {
                                   btCollisionObject::CF_NO_CONTACT_RESPONSE);
     }
     b.body->setUserPointer(&b.proxy);
+    if (!b.parts.empty()) {
+        b.body->setFriction(b.parts.front()->owner->Friction());
+    }
     world_->addRigidBody(b.body.get());
     b.body->setLinearVelocity(velocity);
     b.body->setAngularVelocity(angular);
@@ -281,6 +281,44 @@ void PhysicsWorld::Build(BodyRecord& b) {
     b.writtenRotation = pose.rotation;
     b.syncedScale = pose.scale;
     rigidbody.ApplySettings();
+}
+
+void PhysicsWorld::ReceivePose(BodyRecord& b, const btTransform& pose) {
+    const Quaternion rotation = FromBullet(pose.getRotation());
+    const Vector3 position = FromBullet(pose.getOrigin()) - rotation * b.centerOffset;
+    const Transform* parent = b.transform->Parent();
+    if (!stepping_ || parent == nullptr) {
+        WritePose(b, position, rotation);
+        return;
+    }
+    int depth = 1;
+    for (; parent->Parent() != nullptr; parent = parent->Parent()) {
+        ++depth;
+    }
+    nestedPoses_.push_back({&b, depth, position, rotation});
+}
+
+void PhysicsWorld::WritePose(BodyRecord& b, const Vector3& position, const Quaternion& rotation) {
+    Transform& t = *b.transform;
+    t.SetPositionAndRotation(position, rotation);
+    b.writtenPosition = t.Position();
+    b.writtenRotation = t.Rotation();
+    // The body's own write is nothing to push back.
+    b.seenVersion = t.Version();
+}
+
+void PhysicsWorld::WriteNestedPoses() {
+    const auto shallower = [](const NestedPose& x, const NestedPose& y) {
+        return x.depth < y.depth;
+    };
+    // Bodies under plain objects (blocks under their level) usually share one depth.
+    if (!std::is_sorted(nestedPoses_.begin(), nestedPoses_.end(), shallower)) {
+        std::stable_sort(nestedPoses_.begin(), nestedPoses_.end(), shallower);
+    }
+    for (NestedPose& n : nestedPoses_) {
+        WritePose(*n.body, n.position, n.rotation);
+    }
+    nestedPoses_.clear();
 }
 
 void PhysicsWorld::PushTransforms() {
@@ -325,9 +363,12 @@ void PhysicsWorld::PushTransforms() {
             // that code left alone keeps Bullet's own: turning a moving body must not set it back
             // a step, or a body turned on every tick would never travel.
             const btTransform& now = body->getWorldTransform();
-            const btTransform placed(
-                rotation != b.writtenRotation ? ToBullet(rotation) : now.getRotation(),
-                position != b.writtenPosition ? ToBullet(position) : now.getOrigin());
+            const btQuaternion turned =
+                rotation != b.writtenRotation ? ToBullet(rotation) : now.getRotation();
+            const btTransform placed(turned,
+                                     position != b.writtenPosition
+                                         ? ToBullet(position + FromBullet(turned) * b.centerOffset)
+                                         : now.getOrigin());
             body->setWorldTransform(placed);
             body->setInterpolationWorldTransform(placed);
             b.writtenPosition = position;

@@ -56,7 +56,8 @@ void PhysicsWorld::Build(JointRecord& j) {
     }
     const Vector3 z = glm::cross(x, y);
     const btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
-    const btTransform frameA(basis, ToBullet(joint.Anchor() * t.LossyScale()));
+    // Bullet's body sits at the centre of mass; the anchor is from the object's origin.
+    const btTransform frameA(basis, ToBullet(joint.Anchor() * t.LossyScale() - body->centerOffset));
     const btTransform worldA = body->body->getWorldTransform() * frameA;
     btRigidBody& other =
         connected != nullptr ? *connected->body : btTypedConstraint::getFixedBody();

@@ -106,6 +106,9 @@ struct BodyRecord {
     std::vector<JointHandle> joints;
     std::optional<Vector3> movePosition;
     std::optional<Quaternion> moveRotation;
+    // From the object's origin to the centre of mass, in the body's space and scaled: Bullet's
+    // body sits there, its parts around it.
+    Vector3 centerOffset{0.0f};
     // The pose last written to the transform, to tell code moving the transform from physics.
     Vector3 writtenPosition{0.0f};
     Quaternion writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -245,6 +245,11 @@ btRigidBody* PhysicsWorld::BulletBody(BodyHandle handle) {
     return BuiltBody(handle);
 }
 
+Vector3 PhysicsWorld::CenterOffset(BodyHandle handle) const {
+    const BodyRecord* b = bodies_.Get(handle);
+    return b != nullptr ? b->centerOffset : Vector3(0.0f);
+}
+
 btRigidBody* PhysicsWorld::BuiltBody(BodyHandle handle) {
     const BodyRecord* b = bodies_.Get(handle);
     return b != nullptr ? b->body.get() : nullptr;
@@ -322,7 +327,10 @@ void PhysicsWorld::FixedStep() {
         const Clock::time_point bulletStart = Clock::now();
         // Bullet keeps the deactivation time process-wide; each world sets its own.
         gDeactivationTime = sleep_.deactivationTime;
+        stepping_ = true;
         world_->stepSimulation(dt, 1, dt);
+        stepping_ = false;
+        WriteNestedPoses();
         dispatcher_->RestingPairs().EndStep();
         bulletSeconds = std::chrono::duration<double>(Clock::now() - bulletStart).count();
     }

@@ -25,6 +25,7 @@ class btPersistentManifold;
 class btCollisionObject;
 class btRigidBody;
 class btGeneric6DofSpring2Constraint;
+class btTransform;
 
 namespace platform {
 
@@ -102,9 +103,13 @@ class PhysicsWorld final : public SceneSystem {
     // The dynamic body, built first if it has to be; BuiltBody does not build.
     btRigidBody* BulletBody(BodyHandle handle);
     btRigidBody* BuiltBody(BodyHandle handle);
+    // From the object's origin to where Bullet's body sits, in the body's space.
+    Vector3 CenterOffset(BodyHandle handle) const;
     void Move(BodyHandle handle, std::optional<Vector3> position,
               std::optional<Quaternion> rotation);
     btGeneric6DofSpring2Constraint* Constraint(JointHandle handle);
+    // Bullet's pose for a dynamic body after a step, for its transform (see WriteNestedPoses).
+    void ReceivePose(BodyRecord& b, const btTransform& pose);
 
   private:
     struct ContactEntry {
@@ -138,6 +143,13 @@ class PhysicsWorld final : public SceneSystem {
     void RemoveFromBullet(BodyRecord& b);
     void ForgetContacts(const btCollisionObject* object);
     void PushTransforms();
+    // A body's object under another object takes its pose once the step is over, the outermost
+    // first: writing an object moves every object under it, so a body under another body would
+    // otherwise be moved off its own pose whenever Bullet wrote it first (and then be put there
+    // as if code had moved it). Bullet's order is no help: a body that leaves the world hands
+    // its place to the last one.
+    void WritePose(BodyRecord& b, const Vector3& position, const Quaternion& rotation);
+    void WriteNestedPoses();
     // Notes that the world placed or reshaped the object (see RestingTriggerPairs).
     void Stamp(PhysicsProxy& proxy) { proxy.changeStamp = ++changeClock_; }
 
@@ -186,6 +198,14 @@ class PhysicsWorld final : public SceneSystem {
     std::uint64_t changeClock_ = 0;
     SleepSettings sleep_;
     StepTimings lastTimings_;
+    struct NestedPose {
+        BodyRecord* body;
+        int depth;
+        Vector3 position;
+        Quaternion rotation;
+    };
+    std::vector<NestedPose> nestedPoses_;
+    bool stepping_ = false;
 };
 
 }  // namespace platform

@@ -30,7 +30,8 @@ void Rigidbody::Describe(Fields<Rigidbody>& f) {
         .Range(kDrag)
         .Field("_useGravity", &Rigidbody::useGravity_)
         .Field("_isKinematic", &Rigidbody::isKinematic_)
-        .Field("_constraints", &Rigidbody::constraints_);
+        .Field("_constraints", &Rigidbody::constraints_)
+        .Field("_centerOfMass", &Rigidbody::centerOfMass_);
 }
 
 Rigidbody::Rigidbody() = default;
@@ -82,6 +83,15 @@ void Rigidbody::SetUseGravity(bool use) {
 void Rigidbody::SetConstraints(int constraints) {
     constraints_ = constraints & RigidbodyConstraints::FreezeAll;
     ApplySettings();
+}
+void Rigidbody::SetCenterOfMass(const Vector3& center) {
+    if (center == centerOfMass_) {
+        return;
+    }
+    centerOfMass_ = center;
+    if (membership_.Joined()) {
+        membership_.GetWorld()->Rebuild(membership_.GetHandle());
+    }
 }
 void Rigidbody::SetIsKinematic(bool kinematic) {
     if (kinematic == isKinematic_) {
@@ -152,9 +162,18 @@ void Rigidbody::SetAngularVelocity(const Vector3& velocity) {
 
 Vector3 Rigidbody::Position() const {
     if (btRigidBody* body = Body()) {
-        return FromBullet(body->getWorldTransform().getOrigin());
+        // Bullet's body sits at the centre of mass.
+        const btTransform& t = body->getWorldTransform();
+        return FromBullet(t.getOrigin()) -
+               FromBullet(t.getRotation()) * membership_.GetWorld()->CenterOffset(WorldHandle());
     }
     return GetTransform().Position();
+}
+Vector3 Rigidbody::WorldCenterOfMass() const {
+    if (btRigidBody* body = Body()) {
+        return FromBullet(body->getWorldTransform().getOrigin());
+    }
+    return GetTransform().TransformPoint(centerOfMass_);
 }
 Quaternion Rigidbody::Rotation() const {
     if (btRigidBody* body = Body()) {

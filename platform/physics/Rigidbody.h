@@ -43,6 +43,12 @@ class Rigidbody final : public Component {
     // The body's pose as the physics sees it.
     Vector3 Position() const;
     Quaternion Rotation() const;
+    // Where the body's weight acts and what it turns about, in its object's space before scale
+    // (like a collider's centre); the object's origin unless set. A part whose origin is a joint
+    // at its end sets its middle, or it would lie balanced on that end.
+    const Vector3& CenterOfMass() const { return centerOfMass_; }
+    void SetCenterOfMass(const Vector3& center);
+    Vector3 WorldCenterOfMass() const;
 
     // Applied during the next physics step: a kinematic body travels there (pushing what is in
     // the way), a dynamic one is placed there.
@@ -80,6 +86,7 @@ class Rigidbody final : public Component {
     bool useGravity_ = true;
     bool isKinematic_ = false;
     int constraints_ = 0;
+    Vector3 centerOfMass_{0.0f};
 
     WorldMembership<PhysicsWorld, BodyRecord> membership_;
 };

@@ -3,6 +3,7 @@
 
   assets/Prefabs/Robot.json          the robot: a skeleton of bones, one cube per bone, an animator
   assets/Prefabs/RobotRagdoll.json   the same robot as a ragdoll: a body, a box and a joint per bone
+  assets/Prefabs/RobotPartsRagdoll.json  the same robot as a light ragdoll of six parts (the enemy's)
   assets/Prefabs/ActiveRobot.json    an animated robot and a ragdoll that follows it on its drives
   assets/Animations/Robot*.json      the clips idle, walk and hit reaction
   assets/Scenes/Sandbox.json         the motion sandbox (sinkhole --scene Sandbox)
@@ -41,6 +42,16 @@ LIMITS = {
 MASSES = {"Hips": 6, "Spine": 5, "Chest": 8, "Head": 3, "UpperArm": 2, "LowerArm": 1.5, "Hand": 0.6,
           "UpperLeg": 4, "LowerLeg": 3, "Foot": 1}
 
+# The light ragdoll's parts: hips and torso, head, arms and legs. A part is one body and one box
+# around its bone's cube and the cubes of the bones below it that are not parts themselves (in
+# the rest pose); those bones ride on the part.
+PARTS = ("Hips", "Head", "LeftUpperArm", "RightUpperArm")
+# Heavy debris: the parts grip the ground, so they stop soon after they land.
+# (drag, angular drag); a head or an arm that flies off would roll on along its edges.
+PART_DRAG = {"Hips": (0.6, 1.5), "Head": (0.6, 3.0), "LeftUpperArm": (0.6, 3.0),
+             "RightUpperArm": (0.6, 3.0)}
+PART_FRICTION = 1.5
+
 
 def kind(name):
     for k in LIMITS:
@@ -53,7 +64,10 @@ def rounded(v):
     return [round(c, 4) for c in v]
 
 
-def bone_node(name, pos, size, centre, ragdoll, active_target=None, parent_path=None):
+def bone_node(name, pos, size, centre, physics=None, active_target=None):
+    """A bone and its cube; `physics` (mass, box size, box centre, path of the body it is jointed
+    to or None, drag, angular drag, friction or None) gives it a body, a box and a joint; a
+    part (one with a friction) turns about its box's middle."""
     material = "Materials/EnemyEye" if name.endswith(("Hand", "Foot")) else "Materials/Enemy"
     mesh = {"name": name + "Mesh", "position": rounded(centre), "scale": rounded(size),
             "components": [{"type": "MeshFilter", "_mesh": "Cube"},
@@ -65,16 +79,21 @@ def bone_node(name, pos, size, centre, ragdoll, active_target=None, parent_path=
                              "components": [{"type": "MeshFilter", "_mesh": "Cube"},
                                             {"type": "MeshRenderer", "_materials": ["Materials/EnemyEye"]}]})
     node = {"name": name, "position": rounded(pos), "components": [], "children": children}
-    if ragdoll:
-        node["components"] += [
-            {"type": "Rigidbody", "_mass": MASSES[kind(name)], "_drag": 0.05, "_angularDrag": 0.5},
-            {"type": "BoxCollider", "_size": rounded(size), "_center": rounded(centre)},
-        ]
-        if parent_path is not None:
+    if physics is not None:
+        mass, box_size, box_centre, joint_to, drag, angular_drag, friction = physics
+        box = {"type": "BoxCollider", "_size": rounded(box_size), "_center": rounded(box_centre)}
+        if friction is not None:
+            box["_friction"] = friction
+        body = {"type": "Rigidbody", "_mass": round(mass, 4), "_drag": drag, "_angularDrag": angular_drag}
+        if friction is not None:
+            # A part's origin is the joint at its end; it turns about its middle.
+            body["_centerOfMass"] = rounded(box_centre)
+        node["components"] += [body, box]
+        if joint_to is not None:
             lo, hi, y, z = LIMITS[kind(name)]
             node["components"].append({
                 "type": "ConfigurableJoint",
-                "_connectedBody": {"ref": parent_path, "component": "Rigidbody"},
+                "_connectedBody": {"ref": joint_to, "component": "Rigidbody"},
                 "_xMotion": 0, "_yMotion": 0, "_zMotion": 0,
                 "_angularXMotion": 1, "_angularYMotion": 1, "_angularZMotion": 1,
                 "_lowAngularXLimit": lo, "_highAngularXLimit": hi,
@@ -90,17 +109,49 @@ def bone_node(name, pos, size, centre, ragdoll, active_target=None, parent_path=
     return node
 
 
-def skeleton(ragdoll=False, path_prefix="", target_prefix=None):
-    """The bone tree; paths are from the template's root."""
+def part_physics(parts):
+    """Per part bone: its mass, the box around its riders' cubes and the part it is jointed to."""
+    parent_of = {name: parent for name, parent, _, _, _ in BONES}
+    offset = {}  # rest-pose position of each bone in its part bone's space
+    part_of = {}
+    for name, parent, pos, _, _ in BONES:
+        if name in parts:
+            part_of[name], offset[name] = name, (0.0, 0.0, 0.0)
+        else:
+            part_of[name] = part_of[parent]
+            offset[name] = tuple(o + p for o, p in zip(offset[parent], pos))
+    physics = {}
+    for part in parts:
+        riders = [b for b in BONES if part_of[b[0]] == part]
+        lo = [min(offset[n][i] + c[i] - s[i] / 2 for n, _, _, s, c in riders) for i in range(3)]
+        hi = [max(offset[n][i] + c[i] + s[i] / 2 for n, _, _, s, c in riders) for i in range(3)]
+        mass = sum(MASSES[kind(n)] for n, _, _, _, _ in riders)
+        parent = parent_of[part]
+        physics[part] = (mass, [h - l for l, h in zip(lo, hi)], [(h + l) / 2 for l, h in zip(lo, hi)],
+                         part_of[parent] if parent is not None else None)
+    return physics
+
+
+def skeleton(ragdoll=False, path_prefix="", target_prefix=None, parts=None):
+    """The bone tree; paths are from the template's root. A ragdoll has a body per bone, or per
+    part when `parts` names them."""
     nodes = {}
     paths = {}
     root = None
+    physics = part_physics(parts) if parts is not None else {}
     for name, parent, pos, size, centre in BONES:
         path = name if parent is None else paths[parent] + "/" + name
         paths[name] = path
         target = target_prefix + path if target_prefix is not None else None
-        parent_path = path_prefix + paths[parent] if parent is not None else None
-        node = bone_node(name, pos, size, centre, ragdoll, target, parent_path)
+        p = None
+        if parts is not None and name in physics:
+            mass, box_size, box_centre, joint_to = physics[name]
+            p = (mass, box_size, box_centre, path_prefix + paths[joint_to] if joint_to else None,
+                 *PART_DRAG[name], PART_FRICTION)
+        elif ragdoll and parts is None:
+            p = (MASSES[kind(name)], size, centre,
+                 path_prefix + paths[parent] if parent is not None else None, 0.05, 0.5, None)
+        node = bone_node(name, pos, size, centre, p, target)
         nodes[name] = node
         if parent is None:
             root = node
@@ -211,6 +262,12 @@ def main():
         "components": [{"type": "RagdollController", "_rootBody": {"ref": "Hips", "component": "Rigidbody"}},
                        {"type": "Skeleton", "_rootBone": {"ref": "Hips"}}],
         "children": [skeleton(ragdoll=True)],
+    })
+    write("Prefabs/RobotPartsRagdoll.json", {
+        "name": "RobotPartsRagdoll",
+        "components": [{"type": "RagdollController", "_rootBody": {"ref": "Hips", "component": "Rigidbody"}},
+                       {"type": "Skeleton", "_rootBone": {"ref": "Hips"}}],
+        "children": [skeleton(parts=PARTS)],
     })
     # The animated copy drives the physics one; the physics root is held to the world by its
     # drives alone, which keeps the robot upright.

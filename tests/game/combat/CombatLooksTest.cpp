@@ -35,8 +35,10 @@ TEST_F(CombatLooksTest, AHitFlashesAndKnocksTheBodyBackThenItSettles) {
     ASSERT_NE(enemy, nullptr);
     auto* look = enemy->GetComponent<EnemyLook>();
     ASSERT_NE(look, nullptr);
-    GameObject& torso =
-        enemy->GetGameObject().GetTransform().Find("EnemyNumber/Body/Torso")->GetGameObject();
+    GameObject& torso = enemy->GetGameObject()
+                            .GetTransform()
+                            .Find("EnemyNumber/Body/Robot/Hips/Spine/Chest/ChestMesh")
+                            ->GetGameObject();
     Transform& body = *enemy->GetGameObject().GetTransform().Find("EnemyNumber/Body");
     const Vector3 colliderCentre = enemy->PawnCollider()->Center();
 
@@ -65,7 +67,7 @@ TEST_F(CombatLooksTest, TheNumberSitsOnAPlateAboveTheBodyThatGoesWhenItBreaks) {
     Transform& root = enemy->GetGameObject().GetTransform();
     Transform* plate = root.Find("EnemyNumber/Plate");
     Transform* digits = root.Find("EnemyNumber/AngleOffset");
-    Transform* head = root.Find("EnemyNumber/Body/Head");
+    Transform* head = root.Find("EnemyNumber/Body/Robot/Hips/Spine/Chest/Head/HeadMesh");
     ASSERT_NE(plate, nullptr);
     scene.RunFrame(0.02f);
     const float headTop = head->Position().y + head->LossyScale().y * 0.5f;
@@ -95,7 +97,7 @@ TEST_F(CombatLooksTest, ALevelsVariantChangesColourSizeAndPartsButNotTheCollider
     EXPECT_FLOAT_EQ(root.Find("EnemyNumber/Body")->LocalScale().x, 1.3f);
     EXPECT_FLOAT_EQ(root.Find("EnemyNumber/AngleOffset")->LocalPosition().y, pivot * 1.3f);
     MaterialPropertyBlock block;
-    root.Find("EnemyNumber/Body/Torso")
+    root.Find("EnemyNumber/Body/Robot/Hips/Spine/Chest/ChestMesh")
         ->GetGameObject()
         .GetComponent<MeshRenderer>()
         ->GetPropertyBlock(block);

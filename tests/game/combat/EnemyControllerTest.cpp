@@ -27,7 +27,7 @@ TEST_F(EnemyTest, PrefabIsANumberBlockOnAKinematicBodyTaggedAsTheEnemy) {
     EXPECT_TRUE(body->IsKinematic());
     EXPECT_FLOAT_EQ(enemy->CurrentSpeed(), 0.01666f);
     // The visible figure stands on the number's body, so it walks with it.
-    EXPECT_NE(block->GetTransform().Find("Body/Head"), nullptr);
+    EXPECT_NE(block->GetTransform().Find("Body/Robot/Hips/Spine/Chest/Head"), nullptr);
 }
 
 TEST_F(EnemyTest, NumberObjectsAreRecognisedOnlyBelowAnEnemy) {

@@ -17,6 +17,7 @@
 
 #include "app/ComponentTypes.h"
 #include "game/combat/EnemyController.h"
+#include "game/combat/EnemyRagdoll.h"
 #include "game/combat/EnemySettings.h"
 #include "game/combat/NumberBullet.h"
 #include "game/flow/Level.h"
@@ -27,15 +28,20 @@
 #include "game/player/HoleSettings.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerSettings.h"
+#include "platform/app/ProcessState.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/Templates.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputPolling.h"
 #include "platform/input/ScriptedInputSource.h"
+#include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -626,6 +632,150 @@ TEST_F(GamePlay, SwallowedBlocksScoreTheirNumbersAndTheFirstLevelUpGrowsTheHoleA
     Tick(Ticks(hole->ScaleAnimationDuration()) + 2);
     EXPECT_NEAR(Player()->HoleControllerOf()->MoveAnchor()->Find("RootAnchor")->LocalScale().x,
                 hole->GetTargetScale(level), 1e-4f);
+}
+
+TEST_F(GamePlay, TheKilledEnemyFallsApartAsARagdollAndTheClearComesOnTheSameTick) {
+    // The same run twice: with the shipped robot body, and with an enemy that has no body (as
+    // the enemy stood before it had one). The body is looks only, so kill and clear coincide.
+    struct Run {
+        int killedAt = -1;
+        int clearedAt = -1;
+    };
+    const auto play = [this](bool withBody) {
+        Run run;
+        // Each run starts as a fresh process does (seed, clocks, layers), from a fresh saved
+        // record, on the first level.
+        ProcessState::Reset();
+        Random::Seed(12345);
+        Log::SetConsoleEnabled(false);
+        RegisterAllComponents();
+        AssetDatabase::SetRoot(assets.Path());
+        testsupport::TempDir record;
+        testsupport::OpenStoreIn(record);
+        script = std::make_shared<ScriptedInputSource>();
+        script->SetScreenSize(1080, 1920);
+        Input::SetSource(script);
+        Screen::SetSize(1080, 1920);
+        UseLevels({"Level01", "Level01b"}, [](json& level) {
+            for (json& child : level["children"]) {
+                if (child["name"] == "Enemy") {
+                    child["overrides"]["EnemyNumber"]["components"][0]["_currentNumber"] = 1;
+                }
+            }
+        });
+        if (!withBody) {
+            std::ifstream file(assets.Path() / "Prefabs/Enemy.json");
+            json enemy = json::parse(file);
+            json& components = enemy["components"];
+            components.erase(
+                std::remove_if(components.begin(), components.end(),
+                               [](const json& c) { return c["type"] == "EnemyRagdoll"; }),
+                components.end());
+            for (json& child : enemy["children"][0]["children"]) {
+                if (child["name"] == "Body") {
+                    json& parts = child["children"];
+                    parts.erase(std::remove_if(parts.begin(), parts.end(),
+                                               [](const json& p) { return p["name"] == "Robot"; }),
+                                parts.end());
+                }
+            }
+            assets.Write("Prefabs/Enemy.json", enemy.dump(1));
+            AssetDatabase::ClearCache();
+        }
+        ticks = 0;
+        PlayIntoAttackingWithAScore();
+        if (HasFatalFailure()) {
+            return run;
+        }
+        script->SetPointer(true, Vector2(540.0f, 960.0f));
+        if (TickUntil([this] { return Enemy()->IsDead(); }, Ticks(5.0f)) < 0) {
+            ADD_FAILURE() << "the enemy never died";
+            return run;
+        }
+        run.killedAt = ticks;
+        auto* ragdoll = Enemy()->GetComponent<Game::EnemyRagdoll>();
+        EXPECT_EQ(ragdoll != nullptr, withBody);
+        std::vector<Ref<Rigidbody>> bones;
+        Vector3 hipsAtDeath(0.0f);
+        if (ragdoll != nullptr) {
+            EXPECT_TRUE(ragdoll->HasFallen());
+            Utilities::RagdollController* controller = ragdoll->Ragdoll();
+            if (controller == nullptr) {
+                ADD_FAILURE() << "the enemy has no ragdoll";
+                return run;
+            }
+            EXPECT_FALSE(controller->GetAnimator()->Enabled()) << "the walk stops";
+            int loose = 0;
+            for (const auto& body : controller->Bodies()) {
+                EXPECT_FALSE(body->IsKinematic()) << body->GetGameObject().Name();
+                EXPECT_EQ(body->GetGameObject().Layer(),
+                          Layers::NameToLayer(Game::EnemyRagdoll::LAYER_NAME));
+                if (auto* joint = body->GetComponent<ConfigurableJoint>()) {
+                    loose += joint->Enabled() ? 0 : 1;
+                }
+                bones.emplace_back(body.Get());
+            }
+            EXPECT_EQ(bones.size(), 4u) << "the body (hips, torso and legs), the head, the arms";
+            EXPECT_EQ(loose, 3) << "head and arms let go";
+            hipsAtDeath = controller->RootBody()->Position();
+        }
+        run.clearedAt =
+            TickUntil([this] { return State() == GameState::Completed; }, Ticks(5.0f)) > 0 ? ticks
+                                                                                           : -1;
+        script->SetPointer(false, Vector2(540.0f, 960.0f));
+        if (withBody) {
+            // Thrown by the shot (bullets fly from the hole toward the enemy), it comes to rest
+            // on the ground in pieces before the debris' life runs out (the result shows for
+            // longer): nothing sinks through it or flies off.
+            if (ragdoll == nullptr) {
+                return run;
+            }
+            TickUntil([ragdoll] { return ragdoll->HasSettled(); },
+                      Ticks(ragdoll->DebrisLife()) + 1);
+            if (bones.empty() || bones.front().Get() == nullptr) {
+                ADD_FAILURE() << "the body stays while the result shows";
+                return run;
+            }
+            const Vector3 hips = bones.front()->Position();
+            const Vector3 shot = hipsAtDeath - Player()->WorldPosition();
+            EXPECT_GT(glm::dot(Vector2(hips.x - hipsAtDeath.x, hips.z - hipsAtDeath.z),
+                               glm::normalize(Vector2(shot.x, shot.z))),
+                      0.5f);
+            for (const Ref<Rigidbody>& bone : bones) {
+                EXPECT_GT(bone->Position().y, -0.1f) << bone->GetGameObject().Name();
+                EXPECT_LT(glm::length(bone->Position() - hipsAtDeath), 12.0f)
+                    << bone->GetGameObject().Name();
+            }
+            // They lie where they came to rest, out of the physics world.
+            EXPECT_TRUE(ragdoll->HasSettled());
+            EXPECT_LT(ragdoll->SettledAfter(), ragdoll->DebrisLife());
+            EXPECT_NE(State(), GameState::Loading) << "the result still shows";
+            std::vector<Vector3> lying;
+            for (const Ref<Rigidbody>& bone : bones) {
+                EXPECT_FALSE(bone->Enabled()) << bone->GetGameObject().Name();
+                lying.push_back(bone->GetTransform().Position());
+            }
+            Tick(10);
+            for (size_t i = 0; i < bones.size(); ++i) {
+                EXPECT_EQ(bones[i]->GetTransform().Position(), lying[i]);
+            }
+            // The level goes when its result has shown, and the ragdoll with it.
+            EXPECT_GT(TickUntil([this] { return State() == GameState::Loading; },
+                                Ticks(ui->KeepCompletedLevelDuration()) + 5),
+                      0);
+            for (const Ref<Rigidbody>& bone : bones) {
+                EXPECT_EQ(bone.Get(), nullptr);
+            }
+        }
+        scene.reset();
+        return run;
+    };
+    const Run body = play(true);
+    const Run bodyless = play(false);
+    ASSERT_GT(body.killedAt, 0);
+    ASSERT_GT(body.clearedAt, 0);
+    EXPECT_EQ(body.killedAt, bodyless.killedAt);
+    EXPECT_EQ(body.clearedAt, bodyless.clearedAt);
 }
 
 }  // namespace

@@ -104,7 +104,8 @@ TEST(LevelLooks, ALookColoursTheEnemyAndMakesGoldBlocksGlowAndSetsTheSky) {
     const json look = ReadAsset(LookOf(ReadAsset("Levels/Level02")));
     const json& fields = look.at("components").at(0);
     // The enemy's body takes the look's colour; its hit points stay the level's.
-    GameObject* torso = scene.Find("Level02/Enemy/EnemyNumber/Body/Torso");
+    GameObject* torso =
+        scene.Find("Level02/Enemy/EnemyNumber/Body/Robot/Hips/Spine/Chest/ChestMesh");
     ASSERT_NE(torso, nullptr);
     MaterialPropertyBlock block;
     torso->GetComponent<MeshRenderer>()->GetPropertyBlock(block);

@@ -502,4 +502,87 @@ TEST_F(PhysicsScene, CodeThatTurnsAMovingBodyEveryTickDoesNotHoldItBack) {
     }
 }
 
+TEST_F(PhysicsScene, ABodyUnderAnotherMovingBodyKeepsItsOwnMotion) {
+    // A ragdoll's bodies sit under each other's objects. Each travels as its own velocity takes
+    // it, whichever Bullet writes first; a body that leaves the world reorders Bullet's list.
+    for (const bool afterABodyLeft : {false, true}) {
+        GameObject* filler = afterABodyLeft ? Box("Filler", {9, 9, 9}, {1, 1, 1}, true) : nullptr;
+        GameObject* parent = Box("Parent", {0, 5, 0}, {1, 1, 1}, true);
+        GameObject* child = Box("Child", {0, 7, 0}, {1, 1, 1}, true);
+        child->GetTransform().SetParent(&parent->GetTransform(), true);
+        auto* parentBody = parent->GetComponent<Rigidbody>();
+        auto* childBody = child->GetComponent<Rigidbody>();
+        parentBody->SetUseGravity(false);
+        childBody->SetUseGravity(false);
+        Tick();
+        if (filler != nullptr) {
+            scene.Destroy(filler);
+        }
+        parentBody->SetVelocity({1, 0, 0});
+        childBody->SetVelocity({0, 0, 1});
+        Tick(50);
+        const Vector3 p = parent->GetTransform().Position();
+        const Vector3 c = child->GetTransform().Position();
+        EXPECT_NEAR(p.x, 1.0f, 0.03f) << afterABodyLeft;
+        EXPECT_NEAR(c.x, 0.0f, 0.03f) << afterABodyLeft;
+        EXPECT_NEAR(c.z, 1.0f, 0.03f) << afterABodyLeft;
+        scene.Destroy(parent);
+        Tick();
+    }
+}
+
+TEST_F(PhysicsScene, FrictionDecidesHowFarABodySlides) {
+    // Bullet multiplies the two sides' friction; a box sliding at 3 units a second stops after
+    // v² / (2 μ g). A body slides with its first part's friction.
+    struct Case {
+        float friction;
+        float expected;
+    };
+    GameObject* ground = Box("Ground", {0, -0.5f, 0}, {200, 1, 200}, false);
+    for (const Case& c :
+         {Case{0.5f, 9.0f / (2 * 0.25f * 9.81f)}, Case{1.5f, 9.0f / (2 * 0.75f * 9.81f)}}) {
+        GameObject* box = Box("Sled", {0, 0.5f, 0}, {1, 1, 1}, true);
+        box->GetComponent<BoxCollider>()->SetFriction(c.friction);
+        Tick(10);
+        box->GetComponent<Rigidbody>()->SetVelocity({3, 0, 0});
+        Tick(100);
+        EXPECT_NEAR(box->GetTransform().Position().x, c.expected, 0.15f * c.expected) << c.friction;
+        scene.Destroy(box);
+    }
+    EXPECT_FLOAT_EQ(ground->GetComponent<BoxCollider>()->Friction(), 0.5f);
+    ground->GetComponent<BoxCollider>()->SetFriction(-1.0f);
+    EXPECT_FLOAT_EQ(ground->GetComponent<BoxCollider>()->Friction(), 0.0f);
+}
+
+TEST_F(PhysicsScene, ABodyTurnsAboutItsCentreOfMass) {
+    // A rod hanging from its object's origin turns half a turn. About its origin (the default)
+    // the origin stays; about its middle the origin swings to the far end. The pose it reports
+    // is always its object's, and the centre of mass stays put in both.
+    struct Case {
+        Vector3 centerOfMass;
+        Vector3 originAfter;
+    };
+    for (const Case& c : {Case{{0, 0, 0}, {0, 5, 0}}, Case{{0, -1, 0}, {0, 3, 0}}}) {
+        GameObject* rod = scene.CreateObject("Rod");
+        rod->GetTransform().SetPosition({0, 5, 0});
+        auto* body = rod->AddComponent<Rigidbody>();
+        auto* box = rod->AddComponent<BoxCollider>();
+        box->SetSize({0.2f, 2, 0.2f});
+        box->SetCenter({0, -1, 0});
+        body->SetUseGravity(false);
+        body->SetAngularDrag(0.0f);
+        body->SetCenterOfMass(c.centerOfMass);
+        const Vector3 centre = body->WorldCenterOfMass();
+        EXPECT_LT(Vec3::Distance(centre, Vector3(0, 5, 0) + c.centerOfMass), 1e-4f);
+        body->SetAngularVelocity({0, 0, glm::pi<float>()});
+        Tick(50);
+        EXPECT_LT(Vec3::Distance(rod->GetTransform().Position(), c.originAfter), 0.08f)
+            << c.centerOfMass.y;
+        EXPECT_LT(Vec3::Distance(body->Position(), c.originAfter), 0.08f) << c.centerOfMass.y;
+        EXPECT_LT(Vec3::Distance(body->WorldCenterOfMass(), centre), 1e-3f) << c.centerOfMass.y;
+        scene.Destroy(rod);
+        Tick();
+    }
+}
+
 }  // namespace physics_test

@@ -101,50 +101,65 @@ TEST_F(RobotScene, WalkingFeetReachTheirIKGoals) {
 }
 
 TEST_F(RobotScene, ARagdollFallsAndComesToRestOnTheGround) {
-    Ground();
-    GameObject* robot = Load("Prefabs/RobotRagdoll", {0, 0.3f, 0});
-    ASSERT_NE(robot, nullptr);
-    auto* ragdoll = robot->GetComponent<RagdollController>();
-    ragdoll->Initialize();
-    ASSERT_EQ(ragdoll->Bodies().size(), 16u);
-    ragdoll->EnabledRagdoll(true);
-    ragdoll->RootBody()->AddForce({0, 0, 60}, ForceMode::Impulse);
-    // Each joint's rest distance between its two bodies.
-    struct Pair {
-        Transform* child;
-        Transform* parent;
-        float distance;
+    // The ragdoll with a body per bone, and the light one with a body per part (the bones below
+    // a part ride on it).
+    struct Case {
+        const char* prefab;
+        size_t bodies;
+        size_t joints;
     };
-    std::vector<Pair> pairs;
-    for (const auto& body : ragdoll->Bodies()) {
-        Transform& t = body->GetTransform();
-        if (t.GetComponent<ConfigurableJoint>() != nullptr) {
-            pairs.push_back({&t, t.Parent(), Vec3::Distance(t.Position(), t.Parent()->Position())});
-        }
-    }
-    ASSERT_EQ(pairs.size(), 15u);
-    float farthest = 0.0f;
-    float lowest = 10.0f;
-    for (int tick = 0; tick < 300; ++tick) {
-        Tick();
+    for (const Case& c :
+         {Case{"Prefabs/RobotRagdoll", 16, 15}, Case{"Prefabs/RobotPartsRagdoll", 4, 3}}) {
+        SCOPED_TRACE(c.prefab);
+        Ground();
+        GameObject* robot = Load(c.prefab, {0, 0.3f, 0});
+        ASSERT_NE(robot, nullptr);
+        auto* ragdoll = robot->GetComponent<RagdollController>();
+        ragdoll->Initialize();
+        ASSERT_EQ(ragdoll->Bodies().size(), c.bodies);
+        ragdoll->EnabledRagdoll(true);
+        ragdoll->RootBody()->AddForce({0, 0, 60}, ForceMode::Impulse);
+        // Each joint's rest distance between its two bodies.
+        struct Pair {
+            Transform* child;
+            Transform* parent;
+            float distance;
+        };
+        std::vector<Pair> pairs;
         for (const auto& body : ragdoll->Bodies()) {
-            const Vector3 p = body->GetTransform().Position();
-            farthest = std::max(farthest, std::abs(p.x) + std::abs(p.z));
-            lowest = std::min(lowest, p.y);
+            Transform& t = body->GetTransform();
+            if (auto* joint = t.GetComponent<ConfigurableJoint>()) {
+                Transform* parent = &joint->ConnectedBody()->GetTransform();
+                pairs.push_back({&t, parent, Vec3::Distance(t.Position(), parent->Position())});
+            }
         }
-        for (const Pair& pair : pairs) {
-            EXPECT_NEAR(Vec3::Distance(pair.child->Position(), pair.parent->Position()),
-                        pair.distance, 0.05f)
-                << pair.child->Name() << " at tick " << tick;
+        ASSERT_EQ(pairs.size(), c.joints);
+        float farthest = 0.0f;
+        float lowest = 10.0f;
+        for (int tick = 0; tick < 300; ++tick) {
+            Tick();
+            for (const auto& body : ragdoll->Bodies()) {
+                const Vector3 p = body->GetTransform().Position();
+                farthest = std::max(farthest, std::abs(p.x) + std::abs(p.z));
+                lowest = std::min(lowest, p.y);
+            }
+            for (const Pair& pair : pairs) {
+                EXPECT_NEAR(Vec3::Distance(pair.child->Position(), pair.parent->Position()),
+                            pair.distance, 0.05f)
+                    << pair.child->Name() << " at tick " << tick;
+            }
         }
-    }
-    EXPECT_LT(farthest, 4.0f) << "the ragdoll flew apart";
-    // Bone origins lie inside their boxes; a bone below -0.02 has sunk into the ground.
-    EXPECT_GT(lowest, -0.02f);
-    const Vector3 head = robot->GetTransform().Find("Hips/Spine/Chest/Head")->Position();
-    EXPECT_LT(head.y, 0.6f) << "it should lie, not stand";
-    for (const auto& body : ragdoll->Bodies()) {
-        EXPECT_LT(Vec3::Magnitude(body->Velocity()), 0.1f) << body->Name();
+        EXPECT_LT(farthest, 4.0f) << "the ragdoll flew apart";
+        // Bone origins lie inside their boxes; a bone below -0.02 has sunk into the ground.
+        EXPECT_GT(lowest, -0.02f);
+        const Vector3 head = robot->GetTransform().Find("Hips/Spine/Chest/Head")->Position();
+        EXPECT_LT(head.y, 0.6f) << "it should lie, not stand";
+        for (const auto& body : ragdoll->Bodies()) {
+            EXPECT_LT(Vec3::Magnitude(body->Velocity()), 0.1f) << body->Name();
+        }
+        scene.Destroy(robot);
+        scene.Destroy(scene.Find("Ground"));
+        Tick();
     }
 }
 
