@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/assets/AssetDatabase.h"
 #include "platform/storage/KeyValueStore.h"
 #include "tests/support/TempDir.h"
 
@@ -24,6 +25,18 @@ inline void OpenStoreIn(const TempDir& dir) {
     auto store = platform::KeyValueStore::Open((dir.Path() / "data").string(), &error);
     ASSERT_TRUE(store) << error;
     platform::KeyValueStore::SetCurrent(std::move(store));
+}
+
+// The shipped game over a copy of its assets, as the asset root, with a store of its own.
+inline void UseShippedAssets(const TempDir& assets, const TempDir& data) {
+    CopyShippedAssets(assets);
+    platform::AssetDatabase::SetRoot(assets.Path());
+    OpenStoreIn(data);
+}
+
+// The level list cut to the one level most scene tests play.
+inline void PlayLevel01Only(const TempDir& assets) {
+    assets.Write("Settings/LevelList.json", R"({"Levels": ["Levels/Level01"]})");
 }
 
 }  // namespace testsupport

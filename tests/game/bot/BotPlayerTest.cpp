@@ -43,11 +43,9 @@ class BotPlayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterAllComponents();
-        testsupport::CopyShippedAssets(assets);
+        testsupport::UseShippedAssets(assets, data);
         std::ifstream in(assets.Path() / "Levels/Level01.json");
         level01 = json::parse(in);
-        AssetDatabase::SetRoot(assets.Path());
-        testsupport::OpenStoreIn(data);
     }
     void TearDown() override { scene.reset(); }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,15 +20,10 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/Main.h"
 #include "game/player/PlayerController.h"
-#include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/Methods.h"
-#include "platform/assets/Templates.h"
-#include "platform/core/Log.h"
-#include "platform/input/Input.h"
-#include "platform/input/InputPolling.h"
-#include "platform/input/ScriptedInputSource.h"
 #include "tests/support/GameData.h"
+#include "tests/support/MainScene.h"
 #include "tests/support/TempDir.h"
 
 using namespace platform;
@@ -70,10 +66,8 @@ class GameEventsTest : public ::testing::Test {
     void SetUp() override {
         RegisterAllComponents();
         ComponentRegistry::Instance().Register<MomentLog>("MomentLog");
-        testsupport::CopyShippedAssets(assets);
-        AssetDatabase::SetRoot(assets.Path());
-        testsupport::OpenStoreIn(data);
-        assets.Write("Settings/LevelList.json", R"({"Levels": ["Levels/Level01"]})");
+        testsupport::UseShippedAssets(assets, data);
+        testsupport::PlayLevel01Only(assets);
         BindEverythingToAMomentLog();
     }
     void TearDown() override { scene.reset(); }
@@ -120,16 +114,8 @@ class GameEventsTest : public ::testing::Test {
 
     void Boot(bool withBot) {
         scene = std::make_unique<Scene>();
-        auto finger = std::make_shared<ScriptedInputSource>();
-        Input::SetSource(finger);
-        if (withBot) {
-            scene->AddSystem<Game::BotPlayer>(*scene, finger, Game::BotStrength::Full);
-        }
-        scene->AddSystem<InputPolling>();
-        LogCapture log;
-        std::string error;
-        ASSERT_TRUE(Templates::LoadScene(*scene, "Scenes/Main", &error)) << error;
-        ASSERT_EQ(log.CountAt(LogLevel::Error), 0) << log.Texts(LogLevel::Error)[0];
+        ASSERT_NO_FATAL_FAILURE(testsupport::BootMainScene(
+            *scene, withBot ? std::optional(Game::BotStrength::Full) : std::nullopt));
         main = scene->FindObjectOfType<Main>();
         manager = scene->FindObjectOfType<LevelManager>();
         moments = scene->FindObjectOfType<MomentLog>();

@@ -16,15 +16,10 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/Main.h"
 #include "game/player/PlayerController.h"
-#include "platform/assets/AssetDatabase.h"
-#include "platform/assets/Templates.h"
 #include "platform/camera/Impulse.h"
-#include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/input/Input.h"
-#include "platform/input/InputPolling.h"
-#include "platform/input/ScriptedInputSource.h"
 #include "tests/support/GameData.h"
+#include "tests/support/MainScene.h"
 #include "tests/support/TempDir.h"
 
 using namespace platform;
@@ -39,10 +34,8 @@ class SceneJuice : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterAllComponents();
-        testsupport::CopyShippedAssets(assets);
-        AssetDatabase::SetRoot(assets.Path());
-        testsupport::OpenStoreIn(data);
-        assets.Write("Settings/LevelList.json", R"({"Levels": ["Levels/Level01"]})");
+        testsupport::UseShippedAssets(assets, data);
+        testsupport::PlayLevel01Only(assets);
         // Without the shake of every hit, the impulses in flight are the scene's own.
         std::ifstream in(assets.Path() / "Settings/PlayerSettings.json");
         json settings = json::parse(in);
@@ -53,14 +46,7 @@ class SceneJuice : public ::testing::Test {
 
     void Boot() {
         scene = std::make_unique<Scene>();
-        auto finger = std::make_shared<ScriptedInputSource>();
-        Input::SetSource(finger);
-        scene->AddSystem<Game::BotPlayer>(*scene, finger, Game::BotStrength::Full);
-        scene->AddSystem<InputPolling>();
-        LogCapture log;
-        std::string error;
-        ASSERT_TRUE(Templates::LoadScene(*scene, "Scenes/Main", &error)) << error;
-        ASSERT_EQ(log.CountAt(LogLevel::Error), 0) << log.Texts(LogLevel::Error)[0];
+        ASSERT_NO_FATAL_FAILURE(testsupport::BootMainScene(*scene, Game::BotStrength::Full));
         main = scene->FindObjectOfType<Main>();
         manager = scene->FindObjectOfType<LevelManager>();
         ASSERT_NE(main, nullptr);

@@ -4,24 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/ComponentTypes.h"
 #include "game/bot/BotPlayer.h"
 #include "game/flow/Main.h"
-#include "platform/assets/AssetDatabase.h"
-#include "platform/assets/Templates.h"
-#include "platform/core/Log.h"
-#include "platform/input/Input.h"
-#include "platform/input/InputPolling.h"
-#include "platform/input/ScriptedInputSource.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Button.h"
 #include "services/audio/MuteToggle.h"
 #include "services/audio/SoundManager.h"
 #include "tests/services/audio/ScriptedSoundPlatform.h"
 #include "tests/support/GameData.h"
+#include "tests/support/MainScene.h"
 #include "tests/support/TempDir.h"
 
 using namespace platform;
@@ -35,10 +31,8 @@ class SoundSceneTest : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterAllComponents();
-        testsupport::CopyShippedAssets(assets);
-        AssetDatabase::SetRoot(assets.Path());
-        testsupport::OpenStoreIn(data);
-        assets.Write("Settings/LevelList.json", R"({"Levels": ["Levels/Level01"]})");
+        testsupport::UseShippedAssets(assets, data);
+        testsupport::PlayLevel01Only(assets);
         sound = std::make_shared<soundtest::ScriptedSoundPlatform>();
         for (const char* name : {"Pop1", "Pop2", "Pop3", "Pop4", "Pop5", "LevelUp", "Shot", "Hit",
                                  "Cleared", "Failed", "Tap", "Music"}) {
@@ -52,16 +46,8 @@ class SoundSceneTest : public ::testing::Test {
         scene.reset();
         sound->sources.clear();
         scene = std::make_unique<Scene>();
-        auto finger = std::make_shared<ScriptedInputSource>();
-        Input::SetSource(finger);
-        if (withBot) {
-            scene->AddSystem<Game::BotPlayer>(*scene, finger, Game::BotStrength::Full);
-        }
-        scene->AddSystem<InputPolling>();
-        LogCapture log;
-        std::string error;
-        ASSERT_TRUE(Templates::LoadScene(*scene, "Scenes/Main", &error)) << error;
-        ASSERT_EQ(log.CountAt(LogLevel::Error), 0) << log.Texts(LogLevel::Error)[0];
+        ASSERT_NO_FATAL_FAILURE(testsupport::BootMainScene(
+            *scene, withBot ? std::optional(Game::BotStrength::Full) : std::nullopt));
         main = scene->FindObjectOfType<Main>();
         manager = SoundManager::Instance();
         ASSERT_NE(manager, nullptr);
