@@ -73,9 +73,8 @@ class PhysicsWorld2D::Listener final : public b2ContactListener {
     PhysicsWorld2D& world_;
 };
 
-PhysicsWorld2D::PhysicsWorld2D(Scene& scene)
-    : scene_(scene),
-      world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))),
+PhysicsWorld2D::PhysicsWorld2D(Scene& /*scene*/)
+    : world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))),
       listener_(std::make_unique<Listener>(*this)) {
     world_->SetContactListener(listener_.get());
 }

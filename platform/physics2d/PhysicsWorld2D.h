@@ -76,7 +76,6 @@ class PhysicsWorld2D final : public SceneSystem {
     void PullTransforms();
     void Deliver();
 
-    Scene& scene_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Listener> listener_;

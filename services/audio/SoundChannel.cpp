@@ -19,7 +19,7 @@ std::optional<std::string> SoundManager::Channel::ClipName() const {
 
 void SoundManager::Channel::RequestPlay(Clip* clip, float baseVolume, float volumeModifier,
                                         bool loop, float pitch, float delay, float fadeDuration,
-                                        bool startWithPaused, float silenceDb,
+                                        bool startWithPaused, float floorDb,
                                         bool /*useNativeAudio*/) {
     if (clip == nullptr || clip->Exception()) {
         return;
@@ -36,19 +36,19 @@ void SoundManager::Channel::RequestPlay(Clip* clip, float baseVolume, float volu
         fadeSpeed_ = 0.0f;
         fadedVolume_ = baseVolume;
     } else {
-        fadeSpeed_ = (baseVolume - silenceDb) / fadeDuration;
-        fadedVolume_ = silenceDb;
+        fadeSpeed_ = (baseVolume - floorDb) / fadeDuration;
+        fadedVolume_ = floorDb;
     }
     source_->SetGain(FromDecibel(fadedVolume_ + volumeModifier));
     delay_ = delay;
     paused_ = startWithPaused;
     // A loaded clip without delay starts within the request.
-    ManualUpdate(0.0f, volumeModifier, silenceDb);
+    ManualUpdate(0.0f, volumeModifier, floorDb);
     estimatedEndTime_ = loop ? std::numeric_limits<double>::infinity()
                              : SoundPlatform::Current().Now() + clip->Length();
 }
 
-void SoundManager::Channel::ManualUpdate(float deltaTime, float volumeModifier, float silenceDb) {
+void SoundManager::Channel::ManualUpdate(float deltaTime, float volumeModifier, float floorDb) {
     if (paused_) {
         return;
     }
@@ -71,8 +71,8 @@ void SoundManager::Channel::ManualUpdate(float deltaTime, float volumeModifier, 
     // No time passing moves no fade; a zero-length fade-out's infinite speed times a zero delta
     // would otherwise make the level NaN.
     if (fadeSpeed_ != 0.0f && deltaTime != 0.0f) {
-        fadedVolume_ = std::clamp(fadedVolume_ + fadeSpeed_ * deltaTime, silenceDb, 0.0f);
-        if (fadeSpeed_ < 0.0f && fadedVolume_ <= silenceDb) {
+        fadedVolume_ = std::clamp(fadedVolume_ + fadeSpeed_ * deltaTime, floorDb, 0.0f);
+        if (fadeSpeed_ < 0.0f && fadedVolume_ <= floorDb) {
             StopImmediately();
             return;
         }
@@ -97,8 +97,8 @@ void SoundManager::Channel::ManualUpdate(float deltaTime, float volumeModifier, 
     }
 }
 
-void SoundManager::Channel::Stop(float fadeDuration, float silenceDb) {
-    fadeSpeed_ = fadeDuration > 0.0f ? (silenceDb - baseVolume_) / fadeDuration
+void SoundManager::Channel::Stop(float fadeDuration, float floorDb) {
+    fadeSpeed_ = fadeDuration > 0.0f ? (floorDb - baseVolume_) / fadeDuration
                                      : -std::numeric_limits<float>::infinity();
 }
 

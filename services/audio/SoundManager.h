@@ -194,10 +194,10 @@ class SoundManager::Channel {
     platform::GameObject* Object() const { return object_.Get(); }
 
     void RequestPlay(Clip* clip, float baseVolume, float volumeModifier, bool loop, float pitch,
-                     float delay, float fadeDuration, bool startWithPaused, float silenceDb,
+                     float delay, float fadeDuration, bool startWithPaused, float floorDb,
                      bool useNativeAudio);
-    void ManualUpdate(float deltaTime, float volumeModifier, float silenceDb);
-    void Stop(float fadeDuration, float silenceDb);
+    void ManualUpdate(float deltaTime, float volumeModifier, float floorDb);
+    void Stop(float fadeDuration, float floorDb);
     void StopImmediately();
     void SetPitch(float pitch) { source_->SetPitch(pitch); }
     void SetVolume(float volume) { fadedVolume_ = volume; }
