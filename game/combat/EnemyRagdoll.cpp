@@ -238,9 +238,8 @@ void EnemyRagdoll::Throw(const Vector3& direction) {
     // No shot to follow: away from where the robot faces.
     along = length > 1e-5f ? along / length : -ragdoll.GetTransform().Forward();
     // The shot throws every part along it and tips the robot over backwards: what is still held
-    // together turns as one body about the feet, the parts that let go turn the same way about
-    // their own joints, fly off sideways from the middle (the head, above it, along the shot)
-    // and tumble outwards.
+    // together turns as one body about the feet; the parts that let go fly off sideways from the
+    // middle (the head, above it, along the shot) and tumble outwards.
     const Vector3 up(0.0f, 1.0f, 0.0f);
     const Vector3 feet = ragdoll.GetTransform().Position();
     const Vector3 spin = glm::cross(up, along) * _tipSpeed;
@@ -269,10 +268,11 @@ void EnemyRagdoll::Throw(const Vector3& direction) {
             // at the same speed, so a limb tumbles rather than falling straight onto its end.
             const Vector3 reach = at - b->Position();
             const float length2 = glm::dot(reach, reach);
+            turn = Vector3(0.0f);
             if (length2 > 1e-6f) {
                 const Vector3 tumble = glm::cross(reach, away) * (_scatterSpeed / length2);
                 const float rate = glm::length(tumble);
-                turn += rate > kMaxTumble ? tumble * (kMaxTumble / rate) : tumble;
+                turn = rate > kMaxTumble ? tumble * (kMaxTumble / rate) : tumble;
             }
         } else {
             velocity += glm::cross(spin, at - feet);
