@@ -1,7 +1,5 @@
 #include "app/GameRunner.h"
 
-#include "app/AttributionSetup.h"
-
 #include <SDL.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/AttributionSetup.h"
 #include "app/BuildIdentity.h"
 #include "app/ComponentTypes.h"
 #include "app/DebugOverlay.h"
@@ -95,15 +94,42 @@ bool OpenWindow(Window& window, const Options& options, std::string& reason) {
 
 }  // namespace
 
-int RunGame(const Options& given) {
+GameSession::GameSession(Options options) : options_(std::move(options)) {}
+
+GameSession::~GameSession() {
+    End();
+}
+
+bool GameSession::Fail(const std::string& message, int code) {
+    code_ = FailLine(message, code);
+    ended_ = true;
+    Release();
+    KeyValueStore::SetCurrent(nullptr);
+    return false;
+}
+
+void GameSession::Release() {
+    windowRun_.reset();
+    headlessRun_.reset();
+    tally_.reset();
+    scene_.reset();
+    Input::SetSource(nullptr);
+    Utilities::ResolutionPlatform::SetCurrent(nullptr);
+    if (attribution_) {
+        attribution_ = false;
+        ShutDownAttribution();
+    }
+}
+
+bool GameSession::Begin() {
     // A replay runs with what its recording says.
-    Options options = given;
+    Options& options = options_;
     std::optional<Replay> replay;
     if (!options.replay.empty()) {
         replay.emplace();
         std::string replayError;
         if (!LoadReplay(options, *replay, replayError)) {
-            return FailLine(replayError, 65);
+            return Fail(replayError, 65);
         }
         if (!replay->recording.complete) {
             std::fprintf(stderr,
@@ -120,7 +146,7 @@ int RunGame(const Options& given) {
     const fs::path assets = options.assets.empty() ? DefaultAssetRoot() : fs::path(options.assets);
     std::error_code ec;
     if (!fs::is_directory(assets, ec)) {
-        return FailLine("no asset root at '" + assets.string() + "'", 66);
+        return Fail("no asset root at '" + assets.string() + "'", 66);
     }
     AssetDatabase::SetRoot(assets);
 
@@ -136,7 +162,7 @@ int RunGame(const Options& given) {
         openLines = quiet.Lines();
     }
     if (!store) {
-        return FailLine("cannot open the saved record in '" + dataDir + "': " + error, 73);
+        return Fail("cannot open the saved record in '" + dataDir + "': " + error, 73);
     }
     for (const LogCapture::Line& line : openLines) {
         Log::Write(line.level, line.text);
@@ -156,15 +182,11 @@ int RunGame(const Options& given) {
                                  : KeyValueStore::Current()->Entries();
     RegisterAllComponents();
     SetUpAttribution(dataDir, options.attributionEndpoint);
+    attribution_ = true;
 
-    // Opened before the scene loads, so that what lays itself out against the screen in Awake
-    // sees the real size; it outlives the scene.
-    Window window;
-    if (!options.headless && !OpenWindow(window, options, error)) {
+    if (!options.headless && !OpenWindow(window_, options, error)) {
         if (!options.screenshot.empty()) {
-            ShutDownAttribution();
-            KeyValueStore::SetCurrent(nullptr);
-            return FailLine("no window could be opened (" + error + "), so no screenshot", 69);
+            return Fail("no window could be opened (" + error + "), so no screenshot", 69);
         }
         std::fprintf(stderr,
                      "sinkhole: no window could be opened (%s); playing headless at real-time "
@@ -176,8 +198,8 @@ int RunGame(const Options& given) {
     if (replay) {
         Screen::SetSize(replay->screen.screenWidth, replay->screen.screenHeight);
         Input::SetScreenSize(replay->screen.inputWidth, replay->screen.inputHeight);
-    } else if (window.IsOpen()) {
-        Input::SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
+    } else if (window_.IsOpen()) {
+        Input::SetScreenSize(window_.DrawableWidth(), window_.DrawableHeight());
     } else {
         Input::SetScreenSize(Screen::Width(), Screen::Height());
     }
@@ -186,117 +208,149 @@ int RunGame(const Options& given) {
     // silent output's time and play nothing.
     AudioSystemOptions audio;
     audio.output =
-        window.IsOpen() && options.screenshot.empty() ? AudioOutput::Device : AudioOutput::Silent;
+        window_.IsOpen() && options.screenshot.empty() ? AudioOutput::Device : AudioOutput::Silent;
     AudioSystem::SetDefaultOptions(audio);
 
-    std::shared_ptr<InputRecordingWriter> recorder;
     if (!options.record.empty()) {
-        recorder = std::make_shared<InputRecordingWriter>();
+        recorder_ = std::make_shared<InputRecordingWriter>();
         const RecordedScreen screen{Input::ScreenWidth(), Input::ScreenHeight(), Screen::Width(),
                                     Screen::Height()};
-        if (!recorder->Open(options.record, BuildIdentity(),
-                            DescribeRun(options, startRecord, screen), &error)) {
-            KeyValueStore::SetCurrent(nullptr);
-            return FailLine(error, 73);
+        if (!recorder_->Open(options.record, BuildIdentity(),
+                             DescribeRun(options, startRecord, screen), &error)) {
+            recorder_.reset();
+            return Fail(error, 73);
         }
     }
-    const auto recorded = [&recorder](std::shared_ptr<InputSource> source) {
+    const auto recorded = [recorder = recorder_](std::shared_ptr<InputSource> source) {
         return recorder ? std::make_shared<RecordingInputSource>(std::move(source), recorder)
                         : source;
     };
 
     // The resolution optimizer tunes what a window shows; headless it stays idle and silent.
-    if (window.IsOpen()) {
+    if (window_.IsOpen()) {
         Utilities::ResolutionPlatform::SetCurrent(
             std::make_shared<Utilities::PlatformResolutionPlatform>());
     }
-    int code = 0;
-    std::shared_ptr<ScriptedInputSource> botInput;
-    std::shared_ptr<ReplayInputSource> replayInput;
-    {
-        Scene scene;
-        if (replay) {
-            // The recorded finger stands in for whoever played, the bot included.
-            replayInput = std::make_shared<ReplayInputSource>(std::move(replay->recording.frames));
-            Input::SetSource(replayInput);
-        } else if (options.bot) {
-            // The bot's finger is down before the frame's input is read.
-            botInput = std::make_shared<ScriptedInputSource>();
-            Input::SetSource(recorded(botInput));
-        } else if (recorder && !window.IsOpen()) {
-            Input::SetSource(recorded(nullptr));
-        }
-        if (!LoadGameScene(scene, replay ? std::nullopt : options.bot, botInput, &error,
-                           options.scene)) {
-            ShutDownAttribution();
-            KeyValueStore::SetCurrent(nullptr);
-            return FailLine(error, 66);
-        }
-        // Without a window nobody sees a frame, so none is drawn; the null backends would only
-        // count what a GPU would do.
-        scene.SetRenderStageEnabled(window.IsOpen());
-        if (window.IsOpen()) {
-            // After the UI's system, so that it draws over the UI.
-            UiRenderSystem::Ensure(scene);
-            scene.AddSystem<DebugOverlay>(scene, options.overlay);
-        }
-        const RunLimits limits{options.ticks, options.seconds};
-        LevelTally tally(scene, options.levels);
-        const auto afterFrame = [&tally] { tally.AfterFrame(); };
-        if (window.IsOpen()) {
-            WindowRunOptions run;
-            run.limits = limits;
-            run.screenshotPath = options.screenshot;
-            run.screenshotFrame = options.frames;
-            run.inputSource = botInput;
-            if (recorder) {
-                run.wrapInput = recorded;
-            }
-            code = WindowRunner::Run(scene, window, run, afterFrame);
-        } else if (replayInput) {
-            while (!Application::IsQuitRequested() && replayInput->HasNextFrame()) {
-                scene.RunFrame(replayInput->NextDelta());
-                afterFrame();
-            }
-            code = Application::ExitCode();
-        } else {
-            auto next = std::chrono::steady_clock::now();
-            // Without a window, a normal run plays headless at the game's own pace.
-            const auto paceFrame = [&] {
-                afterFrame();
-                if (options.headless) {
-                    return;
-                }
-                next +=
-                    std::chrono::microseconds(static_cast<long long>(Time::FixedDeltaTime() * 1e6));
-                std::this_thread::sleep_until(next);
-            };
-            code = HeadlessRunner::Run(scene, limits, paceFrame);
-        }
-        // A failed level is a result of play, not of the program: the code stays as it is. A run
-        // that stopped on an error has said why in its one line; no summary follows.
-        if ((options.bot || options.levels) && code == 0) {
-            std::printf("%s\n", tally.Summary().c_str());
-        }
-        if (replayInput && replayInput->HasNextFrame()) {
-            std::fprintf(stderr,
-                         "sinkhole: the replay ended at frame %zu of %zu: this run took another "
-                         "course than the recorded one\n",
-                         replayInput->FramesPlayed(), replayInput->FrameCount());
-            code = code != 0 ? code : 70;
-        }
+    scene_ = std::make_unique<Scene>();
+    if (replay) {
+        // The recorded finger stands in for whoever played, the bot included.
+        replayInput_ = std::make_shared<ReplayInputSource>(std::move(replay->recording.frames));
+        Input::SetSource(replayInput_);
+    } else if (options.bot) {
+        // The bot's finger is down before the frame's input is read.
+        botInput_ = std::make_shared<ScriptedInputSource>();
+        Input::SetSource(recorded(botInput_));
+    } else if (recorder_ && !window_.IsOpen()) {
+        Input::SetSource(recorded(nullptr));
     }
-    if (recorder && !recorder->Finish()) {
+    if (!LoadGameScene(*scene_, replay ? std::nullopt : options.bot, botInput_, &error,
+                       options.scene)) {
+        return Fail(error, 66);
+    }
+    // Without a window nobody sees a frame, so none is drawn; the null backends would only
+    // count what a GPU would do.
+    scene_->SetRenderStageEnabled(window_.IsOpen());
+    if (window_.IsOpen()) {
+        // After the UI's system, so that it draws over the UI.
+        UiRenderSystem::Ensure(*scene_);
+        scene_->AddSystem<DebugOverlay>(*scene_, options.overlay);
+    }
+    const RunLimits limits{options.ticks, options.seconds};
+    tally_ = std::make_unique<LevelTally>(*scene_, options.levels);
+    const auto afterFrame = [tally = tally_.get()] { tally->AfterFrame(); };
+    if (window_.IsOpen()) {
+        WindowRunOptions run;
+        run.limits = limits;
+        run.screenshotPath = options.screenshot;
+        run.screenshotFrame = options.frames;
+        run.inputSource = botInput_;
+        if (recorder_) {
+            run.wrapInput = recorded;
+        }
+        windowRun_ = std::make_unique<WindowRun>(*scene_, window_, run, afterFrame);
+        if (!windowRun_->Begin()) {
+            End();
+            return false;
+        }
+    } else if (!replayInput_) {
+        headlessRun_ = std::make_unique<HeadlessRun>(*scene_, limits, afterFrame);
+        next_ = std::chrono::steady_clock::now();
+    }
+    return true;
+}
+
+bool GameSession::Step() {
+    if (ended_) {
+        return false;
+    }
+    if (windowRun_) {
+        lastStep_ = windowRun_->Step();
+        return lastStep_ != WindowRun::StepResult::Done;
+    }
+    if (replayInput_) {
+        // Each recorded frame runs with the time it had, so the replay takes the same course.
+        if (Application::IsQuitRequested() || !replayInput_->HasNextFrame()) {
+            return false;
+        }
+        scene_->RunFrame(replayInput_->NextDelta());
+        tally_->AfterFrame();
+        return true;
+    }
+    return headlessRun_ && headlessRun_->Step();
+}
+
+void GameSession::Pace() {
+    if (windowRun_) {
+        windowRun_->Pace(lastStep_);
+    } else if (headlessRun_ && !options_.headless) {
+        // Without a window, a normal run plays headless at the game's own pace.
+        next_ += std::chrono::microseconds(static_cast<long long>(Time::FixedDeltaTime() * 1e6));
+        std::this_thread::sleep_until(next_);
+    }
+}
+
+int GameSession::End() {
+    if (ended_) {
+        return code_;
+    }
+    ended_ = true;
+    code_ = windowRun_ ? windowRun_->End() : Application::ExitCode();
+    // A failed level is a result of play, not of the program: the code stays as it is. A run
+    // that stopped on an error has said why in its one line; no summary follows.
+    if (tally_ && (options_.bot || options_.levels) && code_ == 0) {
+        std::printf("%s\n", tally_->Summary().c_str());
+    }
+    if (replayInput_ && replayInput_->HasNextFrame()) {
+        std::fprintf(stderr,
+                     "sinkhole: the replay ended at frame %zu of %zu: this run took another "
+                     "course than the recorded one\n",
+                     replayInput_->FramesPlayed(), replayInput_->FrameCount());
+        code_ = code_ != 0 ? code_ : 70;
+    }
+    windowRun_.reset();
+    headlessRun_.reset();
+    tally_.reset();
+    scene_.reset();
+    if (recorder_ && !recorder_->Finish()) {
         std::fprintf(stderr, "sinkhole: the recording '%s' could not be written whole\n",
-                     options.record.c_str());
-        code = code != 0 ? code : 74;
+                     options_.record.c_str());
+        code_ = code_ != 0 ? code_ : 74;
     }
-    Input::SetSource(nullptr);
-    Utilities::ResolutionPlatform::SetCurrent(nullptr);
-    ShutDownAttribution();
+    Release();
     if (KeyValueStore* current = KeyValueStore::Current()) {
         current->Save();
     }
     KeyValueStore::SetCurrent(nullptr);
-    return code;
+    return code_;
+}
+
+int RunGame(const Options& options) {
+    GameSession session(options);
+    if (!session.Begin()) {
+        return session.End();
+    }
+    while (session.Step()) {
+        session.Pace();
+    }
+    return session.End();
 }

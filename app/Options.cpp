@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <type_traits>
+
+#include "platform/core/CharConv.h"
 
 namespace {
 
@@ -10,7 +13,13 @@ template <class N>
 bool ParseNumber(const std::string& text, N& out) {
     const char* begin = text.data();
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(begin, end, out);
+    std::from_chars_result result;
+    if constexpr (std::is_floating_point_v<N>) {
+        result = platform::FromChars(begin, end, out);
+    } else {
+        result = std::from_chars(begin, end, out);
+    }
+    const auto [ptr, ec] = result;
     return ec == std::errc() && ptr == end && !text.empty();
 }
 

@@ -1,4 +1,9 @@
-# Every library comes from a Debian package installed by scripts/install-deps.sh.
+# Every library comes from a Debian package installed by scripts/install-deps.sh; the web build
+# takes them from the prefix its own script builds.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(glm REQUIRED)
 find_package(nlohmann_json REQUIRED)

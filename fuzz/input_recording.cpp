@@ -1,11 +1,11 @@
 // A recording file as --replay reads it: any bytes are refused in one line or read whole, and
 // what is read writes back to a file that reads the same.
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "fuzz/FuzzSupport.h"
+#include "platform/core/BitCast.h"
 #include "platform/input/InputRecording.h"
 
 using fuzzsupport::Check;
@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
               again.frames.size() == read.frames.size(),
           "the copy reads the same");
     for (size_t i = 0; i < read.frames.size(); ++i) {
-        Check(std::bit_cast<std::uint32_t>(again.frames[i].unscaledDelta) ==
-                  std::bit_cast<std::uint32_t>(read.frames[i].unscaledDelta),
+        Check(platform::BitCast<std::uint32_t>(again.frames[i].unscaledDelta) ==
+                  platform::BitCast<std::uint32_t>(read.frames[i].unscaledDelta),
               "frame times come back bit for bit");
         Check(again.frames[i].input.touches.size() == read.frames[i].input.touches.size(),
               "touches come back");

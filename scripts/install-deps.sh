@@ -6,7 +6,7 @@ packages=(
   build-essential g++ cmake ninja-build pkg-config git clang-format
   libsdl2-dev libepoxy-dev libgl1-mesa-dri libglu1-mesa-dev libstb-dev libimgui-dev
   libbullet-dev libbox2d-dev libglm-dev
-  libfreetype-dev fonts-comfortaa fonts-quicksand fonts-dejavu-core
+  libfreetype-dev
   libopenal-dev libsndfile1-dev libvorbis-dev sox
   libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -7,8 +7,9 @@
 # Moments, at 60 frames a second of game time: collecting early (2.5 s) and late (25 s) and
 # attacking (33 s) with the full bot playing; the failed result (42.7 s) with nobody shooting,
 # so it shows the same moment on every level (each enemy starts 10 units away); and the cleared
-# result with the full bot, a second after its kill: a headless run of the level counts the
-# hits, one per shooting interval after the input lock, plus the last shot's flight.
+# result with the full bot, about 1.7 s after its kill (the badge waits for the enemy to break,
+# and the later levels' hit stops add frames): a headless run of the level counts the hits, one
+# per shooting interval after the input lock, plus the last shot's flight.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -43,7 +44,7 @@ cleared_frame() {  # level
     hits="$("$GAME" --headless --bot --level "$1" --levels 1 --data-dir "$data" |
         grep -c 'AddDamageToEnemy' || true)"
     rm -rf "$data"
-    echo $(((312 + hits + 24) * 6))
+    echo $(((312 + hits + 31) * 6))
 }
 
 count="$(grep -c '"Levels/' "$ROOT/assets/Settings/LevelList.json")"

@@ -1,8 +1,10 @@
 #include "game/player/HoleLook.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 #include "platform/assets/Fields.h"
@@ -84,6 +86,51 @@ struct MeshBuilder {
         return mesh;
     }
 };
+
+bool InsideXZ(const std::array<Vector3, 3>& points, const platform::Bounds& box) {
+    const Vector3 lo = box.Min();
+    const Vector3 hi = box.Max();
+    return std::all_of(points.begin(), points.end(), [&](const Vector3& p) {
+        return p.x >= lo.x && p.x <= hi.x && p.z >= lo.z && p.z <= hi.z;
+    });
+}
+
+// The part of a triangle over the box's x-z rectangle, as a convex polygon (Sutherland-Hodgman,
+// one side of the rectangle at a time); heights are interpolated along the cut edges.
+std::vector<Vector3> ClipXZ(const std::array<Vector3, 3>& points, const platform::Bounds& box) {
+    std::vector<Vector3> polygon(points.begin(), points.end());
+    const Vector3 lo = box.Min();
+    const Vector3 hi = box.Max();
+    // Each side: the axis (0 = x, 2 = z), the limit and whether points keep below it.
+    const std::array<std::tuple<int, float, bool>, 4> sides{
+        {{0, lo.x, false}, {0, hi.x, true}, {2, lo.z, false}, {2, hi.z, true}}};
+    for (const auto& side : sides) {
+        // Plain names, not a structured binding: the web's clang 14 cannot capture those.
+        const int axis = std::get<0>(side);
+        const float limit = std::get<1>(side);
+        const bool below = std::get<2>(side);
+        std::vector<Vector3> next;
+        const auto inside = [&](const Vector3& p) {
+            return below ? p[axis] <= limit : p[axis] >= limit;
+        };
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            const Vector3& a = polygon[i];
+            const Vector3& b = polygon[(i + 1) % polygon.size()];
+            if (inside(a)) {
+                next.push_back(a);
+            }
+            if (inside(a) != inside(b)) {
+                const float f = (limit - a[axis]) / (b[axis] - a[axis]);
+                next.push_back(a + (b - a) * f);
+            }
+        }
+        polygon = std::move(next);
+        if (polygon.empty()) {
+            break;
+        }
+    }
+    return polygon;
+}
 
 Vector3 Around(int i, int segments) {
     const float angle =
@@ -221,15 +268,44 @@ void HoleLook::RefreshCutGround() {
     }
     _cutFrom = source.Id();
     // The physics mesh has no normals and either winding; the copy faces up in the world.
-    const Vector3 up =
-        glm::normalize(cut->GetTransform().InverseTransformDirection(Vector3(0.0f, 1.0f, 0.0f)));
+    const platform::Transform& space = cut->GetTransform();
+    const Vector3 up = glm::normalize(space.InverseTransformDirection(Vector3(0.0f, 1.0f, 0.0f)));
+    // The copy takes the flat surface's place and no more: a level that trims its surface (an
+    // island in the sea) keeps the physics ground wide while showing only the trimmed part.
+    platform::Bounds shown;
+    bool trim = false;
+    if (platform::Renderer* flat = _flatGround.Get()) {
+        shown = flat->WorldBounds();
+        trim = shown.size.x > 0.0f && shown.size.z > 0.0f;
+    }
     MeshBuilder b;
-    for (const Vector3& v : source.Vertices()) {
+    const std::vector<Vector3>& vertices = source.Vertices();
+    std::vector<Vector3> world;
+    world.reserve(vertices.size());
+    for (const Vector3& v : vertices) {
         b.Add(v, up, Color::White);
+        world.push_back(space.TransformPoint(v));
     }
     const std::vector<std::uint32_t> triangles = source.Triangles();
     for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
-        b.Triangle(triangles[t], triangles[t + 1], triangles[t + 2], up);
+        const std::array<std::uint32_t, 3> corner{triangles[t], triangles[t + 1], triangles[t + 2]};
+        const std::array<Vector3, 3> points{world[corner[0]], world[corner[1]], world[corner[2]]};
+        if (!trim || InsideXZ(points, shown)) {
+            b.Triangle(corner[0], corner[1], corner[2], up);
+            continue;
+        }
+        const std::vector<Vector3> kept = ClipXZ(points, shown);
+        if (kept.size() < 3) {
+            continue;
+        }
+        const std::uint32_t first = b.Add(space.InverseTransformPoint(kept[0]), up, Color::White);
+        for (size_t k = 1; k < kept.size(); ++k) {
+            b.Add(space.InverseTransformPoint(kept[k]), up, Color::White);
+        }
+        for (size_t k = 1; k + 1 < kept.size(); ++k) {
+            b.Triangle(first, first + static_cast<std::uint32_t>(k),
+                       first + static_cast<std::uint32_t>(k + 1), up);
+        }
     }
     cut->SetSharedMesh(b.Finish("CutGround"));
     if (auto* flat = _flatGround.Get()) {

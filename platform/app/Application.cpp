@@ -1,5 +1,7 @@
 #include "platform/app/Application.h"
 
+#include <utility>
+
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
@@ -47,23 +49,35 @@ void Application::Reset() {
     State() = RunState{};
 }
 
+HeadlessRun::HeadlessRun(Scene& scene, RunLimits limits, std::function<void()> afterFrame)
+    : scene_(scene),
+      limits_(limits),
+      afterFrame_(std::move(afterFrame)),
+      step_(Time::FixedDeltaTime()) {}
+
+bool HeadlessRun::Step() {
+    if (Application::IsQuitRequested()) {
+        return false;
+    }
+    if (limits_.ticks && ticks_ >= *limits_.ticks) {
+        return false;
+    }
+    // Compare in steps, not floats, so "--seconds 5" is exactly 250 ticks.
+    if (limits_.seconds && static_cast<double>(ticks_) * step_ >= *limits_.seconds - 1e-9) {
+        return false;
+    }
+    scene_.RunFrame(step_);
+    ++ticks_;
+    if (afterFrame_) {
+        afterFrame_();
+    }
+    return true;
+}
+
 int HeadlessRunner::Run(Scene& scene, const RunLimits& limits,
                         const std::function<void()>& afterFrame) {
-    const float step = Time::FixedDeltaTime();
-    long long ticks = 0;
-    while (!Application::IsQuitRequested()) {
-        if (limits.ticks && ticks >= *limits.ticks) {
-            break;
-        }
-        // Compare in steps, not floats, so "--seconds 5" is exactly 250 ticks.
-        if (limits.seconds && static_cast<double>(ticks) * step >= *limits.seconds - 1e-9) {
-            break;
-        }
-        scene.RunFrame(step);
-        ++ticks;
-        if (afterFrame) {
-            afterFrame();
-        }
+    HeadlessRun run(scene, limits, afterFrame);
+    while (run.Step()) {
     }
     return Application::ExitCode();
 }

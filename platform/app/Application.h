@@ -24,6 +24,22 @@ struct RunLimits {
     std::optional<double> seconds;   // game time
 };
 
+// Headless frames a step at a time, one fixed step per frame, until a limit is reached or the
+// application is asked to quit; a host that owns the loop calls Step once per turn.
+class HeadlessRun {
+  public:
+    HeadlessRun(Scene& scene, RunLimits limits, std::function<void()> afterFrame = nullptr);
+    // Runs one frame and `afterFrame`; false (and nothing run) once the run is over.
+    bool Step();
+
+  private:
+    Scene& scene_;
+    RunLimits limits_;
+    std::function<void()> afterFrame_;
+    float step_;
+    long long ticks_ = 0;
+};
+
 // Runs frames as fast as the CPU allows, one fixed step per frame, until a limit is reached or
 // the application is asked to quit. `afterFrame` runs after every frame (bots, checks).
 class HeadlessRunner {

@@ -17,7 +17,11 @@ struct WindowOptions {
     // Multisampling of the window's own back buffer; 0 for none.
     int msaaSamples = 0;
     // Ask for OpenGL ES 3.0 first (what phones and browsers offer), desktop core second.
+#if defined(__EMSCRIPTEN__)
+    bool preferGles = true;
+#else
     bool preferGles = false;
+#endif
 };
 
 // An SDL2 window with an OpenGL context (3.3 core, or OpenGL ES 3.0 where core is not

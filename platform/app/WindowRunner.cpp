@@ -1,7 +1,7 @@
 #include "platform/app/WindowRunner.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,8 +26,6 @@
 namespace platform {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr float kScreenshotFrameTime = 1.0f / 60.0f;
 constexpr std::chrono::milliseconds kBackgroundPoll{50};
@@ -65,141 +63,184 @@ void ClearBackBuffer(const Window& window) {
 
 }  // namespace
 
-int WindowRunner::Run(Scene& scene, Window& window, const WindowRunOptions& options,
-                      const std::function<void()>& afterFrame) {
-    if (!window.IsOpen()) {
+WindowRun::WindowRun(Scene& scene, Window& window, WindowRunOptions options,
+                     std::function<void()> afterFrame)
+    : scene_(scene),
+      window_(window),
+      options_(std::move(options)),
+      afterFrame_(std::move(afterFrame)),
+      screenshot_(!options_.screenshotPath.empty()) {}
+
+WindowRun::~WindowRun() {
+    End();
+}
+
+bool WindowRun::Begin() {
+    if (!window_.IsOpen()) {
         Log::Error("[WindowRunner.Run] the window is not open");
         Application::Fail(1);
-        return Application::ExitCode();
+        return false;
     }
-    const bool screenshot = !options.screenshotPath.empty();
-    if (screenshot && options.screenshotFrame < 1) {
+    if (screenshot_ && options_.screenshotFrame < 1) {
         Log::Error(Format("[WindowRunner.Run] screenshot frame {0} is before the first frame",
-                          options.screenshotFrame));
+                          options_.screenshotFrame));
         Application::Fail(1);
-        return Application::ExitCode();
+        return false;
     }
+    begun_ = true;
 
-    auto input = std::make_shared<SdlInputSource>(window.Handle());
+    input_ = std::make_shared<SdlInputSource>(window_.Handle());
     // Focus lost, minimised or in the background: game time and sound stand still and the game
     // hears of it; in the background no frames are drawn either. A screenshot run shows a fixed
     // moment and never pauses.
     AppPause::Reset();
-    float resumedTimeScale = Time::TimeScale();
-    const HandlerId pauseHandler =
-        AppPause::OnChanged().Add([&scene, &resumedTimeScale](bool paused) {
-            if (paused) {
-                resumedTimeScale = Time::TimeScale();
-                Time::SetTimeScale(0.0f);
-            } else {
-                Time::SetTimeScale(resumedTimeScale);
-            }
-            AudioListener::SetPause(paused);
-            scene.SendApplicationPause(paused);
-        });
-    window.SetEventCallback([input, screenshot](const SDL_Event& event) {
+    resumedTimeScale_ = Time::TimeScale();
+    pauseHandler_ = AppPause::OnChanged().Add([this](bool paused) {
+        if (paused) {
+            resumedTimeScale_ = Time::TimeScale();
+            Time::SetTimeScale(0.0f);
+        } else {
+            Time::SetTimeScale(resumedTimeScale_);
+        }
+        AudioListener::SetPause(paused);
+        scene_.SendApplicationPause(paused);
+    });
+    window_.SetEventCallback([input = input_, screenshot = screenshot_](const SDL_Event& event) {
         input->HandleEvent(event);
         if (!screenshot) {
             AppPause::HandleEvent(event);
         }
     });
-    std::shared_ptr<InputSource> read = options.inputSource ? options.inputSource : input;
-    Input::SetSource(options.wrapInput ? options.wrapInput(read) : read);
-    RenderSystem* render = scene.GetOrAddSystem<RenderSystem>();
-    render->SetBackend(std::make_unique<GlRenderBackend>());
-    UiRenderSystem::Ensure(scene)->SetBackend(std::make_unique<GlUiBackend>());
+    std::shared_ptr<InputSource> read = options_.inputSource ? options_.inputSource : input_;
+    Input::SetSource(options_.wrapInput ? options_.wrapInput(read) : read);
+    scene_.GetOrAddSystem<RenderSystem>()->SetBackend(std::make_unique<GlRenderBackend>());
+    UiRenderSystem::Ensure(scene_)->SetBackend(std::make_unique<GlUiBackend>());
 
     // Screenshot runs go as fast as they can; a player's run waits for the display.
-    bool vsync = !screenshot && options.vsync && window.SetVSync(true);
-    if (screenshot) {
-        window.SetVSync(false);
+    vsync_ = !screenshot_ && options_.vsync && window_.SetVSync(true);
+    if (screenshot_) {
+        window_.SetVSync(false);
     }
-    const double refresh = DisplayRefreshRate(window);
-    const auto sleepInterval = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(1.0 / std::max(1.0, options.fallbackFps)));
+    refresh_ = DisplayRefreshRate(window_);
+    sleepInterval_ = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / std::max(1.0, options_.fallbackFps)));
+    last_ = Clock::now();
+    next_ = last_;
+    probeStart_ = last_;
+    return true;
+}
 
-    Clock::time_point last = Clock::now();
-    Clock::time_point next = last;
-    Clock::time_point probeStart = last;
-    int frame = 0;
-    while (!Application::IsQuitRequested()) {
-        if (!window.PumpEvents() || LimitReached(options.limits)) {
-            break;
-        }
-        if (options.inputSource && window.DrawableWidth() > 0 && window.DrawableHeight() > 0) {
-            Input::SetScreenSize(window.DrawableWidth(), window.DrawableHeight());
-        }
-        if (AppPause::IsPausedFor(AppPause::Reason::Background)) {
-            std::this_thread::sleep_for(kBackgroundPoll);
-            last = Clock::now();  // the time away is not played
-            continue;
-        }
-        const Clock::time_point now = Clock::now();
-        float delta = std::chrono::duration<float>(now - last).count();
-        last = now;
-        if (frame == 0 || screenshot) {
-            // The first frame would otherwise count the scene's loading time.
-            delta = screenshot ? kScreenshotFrameTime : Time::FixedDeltaTime();
-        }
-
-        ClearBackBuffer(window);
-        scene.RunFrame(delta);
-        ++frame;
-        if (afterFrame) {
-            afterFrame();
-        }
-        if (screenshot && frame == options.screenshotFrame) {
-            if (!Screenshot::SavePng(options.screenshotPath)) {
-                Application::Fail(1);  // SavePng said why
-            }
-            window.Swap();
-            break;
-        }
-        window.Swap();
-        if (screenshot) {
-            continue;
-        }
-
-        if (vsync && frame == kVSyncProbeStart) {
-            probeStart = Clock::now();
-        } else if (vsync && frame == kVSyncProbeEnd) {
-            // Some drivers accept a swap interval and still return at once.
-            const double seconds = std::chrono::duration<double>(Clock::now() - probeStart).count();
-            if (seconds < 0.5 * (kVSyncProbeEnd - kVSyncProbeStart) / refresh) {
-                Log::Info("[WindowRunner.Run] vsync does not hold frames back; pacing by sleep");
-                vsync = false;
-                next = Clock::now();
-            }
-        }
-        if (!vsync) {
-            next += sleepInterval;
-            const Clock::time_point after = Clock::now();
-            if (next < after - sleepInterval) {
-                next = after;  // far behind (a slow frame, a debugger): do not race to catch up
-            }
-            std::this_thread::sleep_until(next);
-        }
+WindowRun::StepResult WindowRun::Step() {
+    if (!begun_ || ended_ || Application::IsQuitRequested()) {
+        return StepResult::Done;
+    }
+    if (wasIdle_) {
+        last_ = Clock::now();  // the time away is not played
+        wasIdle_ = false;
+    }
+    if (!window_.PumpEvents() || LimitReached(options_.limits)) {
+        return StepResult::Done;
+    }
+    if (options_.inputSource && window_.DrawableWidth() > 0 && window_.DrawableHeight() > 0) {
+        Input::SetScreenSize(window_.DrawableWidth(), window_.DrawableHeight());
+    }
+    if (AppPause::IsPausedFor(AppPause::Reason::Background)) {
+        wasIdle_ = true;
+        return StepResult::Idle;
+    }
+    const Clock::time_point now = Clock::now();
+    float delta = std::chrono::duration<float>(now - last_).count();
+    last_ = now;
+    if (frame_ == 0 || screenshot_) {
+        // The first frame would otherwise count the scene's loading time.
+        delta = screenshot_ ? kScreenshotFrameTime : Time::FixedDeltaTime();
     }
 
-    if (screenshot && frame < options.screenshotFrame) {
+    ClearBackBuffer(window_);
+    scene_.RunFrame(delta);
+    ++frame_;
+    if (afterFrame_) {
+        afterFrame_();
+    }
+    if (screenshot_ && frame_ == options_.screenshotFrame) {
+        if (!Screenshot::SavePng(options_.screenshotPath)) {
+            Application::Fail(1);  // SavePng said why
+        }
+        window_.Swap();
+        return StepResult::Done;
+    }
+    window_.Swap();
+    return StepResult::Frame;
+}
+
+void WindowRun::Pace(StepResult result) {
+    if (result == StepResult::Idle) {
+        std::this_thread::sleep_for(kBackgroundPoll);
+        return;
+    }
+    if (result != StepResult::Frame || screenshot_) {
+        return;
+    }
+    if (vsync_ && frame_ == kVSyncProbeStart) {
+        probeStart_ = Clock::now();
+    } else if (vsync_ && frame_ == kVSyncProbeEnd) {
+        // Some drivers accept a swap interval and still return at once.
+        const double seconds = std::chrono::duration<double>(Clock::now() - probeStart_).count();
+        if (seconds < 0.5 * (kVSyncProbeEnd - kVSyncProbeStart) / refresh_) {
+            Log::Info("[WindowRunner.Run] vsync does not hold frames back; pacing by sleep");
+            vsync_ = false;
+            next_ = Clock::now();
+        }
+    }
+    if (!vsync_) {
+        next_ += sleepInterval_;
+        const Clock::time_point after = Clock::now();
+        if (next_ < after - sleepInterval_) {
+            next_ = after;  // far behind (a slow frame, a debugger): do not race to catch up
+        }
+        std::this_thread::sleep_until(next_);
+    }
+}
+
+int WindowRun::End() {
+    if (!begun_ || ended_) {
+        return Application::ExitCode();
+    }
+    ended_ = true;
+    if (screenshot_ && frame_ < options_.screenshotFrame) {
         Log::Error(
             Format("[WindowRunner.Run] the run ended after {0} frames, before frame {1} "
                    "could be written",
-                   frame, options.screenshotFrame));
+                   frame_, options_.screenshotFrame));
         Application::Fail(1);
     }
     // The GL backend frees its buffers while the context is still current.
-    render->SetBackend(nullptr);
-    UiRenderSystem::Ensure(scene)->SetBackend(nullptr);
-    window.SetEventCallback(nullptr);
+    scene_.GetOrAddSystem<RenderSystem>()->SetBackend(nullptr);
+    UiRenderSystem::Ensure(scene_)->SetBackend(nullptr);
+    window_.SetEventCallback(nullptr);
     if (AppPause::IsPaused()) {
-        Time::SetTimeScale(resumedTimeScale);
+        Time::SetTimeScale(resumedTimeScale_);
         AudioListener::SetPause(false);
     }
-    AppPause::OnChanged().Remove(pauseHandler);
+    AppPause::OnChanged().Remove(pauseHandler_);
     AppPause::Reset();
     Input::SetSource(nullptr);
     return Application::ExitCode();
+}
+
+int WindowRunner::Run(Scene& scene, Window& window, const WindowRunOptions& options,
+                      const std::function<void()>& afterFrame) {
+    WindowRun run(scene, window, options, afterFrame);
+    if (run.Begin()) {
+        for (;;) {
+            const WindowRun::StepResult result = run.Step();
+            if (result == WindowRun::StepResult::Done) {
+                break;
+            }
+            run.Pace(result);
+        }
+    }
+    return run.End();
 }
 
 }  // namespace platform

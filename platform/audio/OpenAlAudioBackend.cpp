@@ -1,6 +1,14 @@
 #include <AL/al.h>
 #include <AL/alc.h>
+#if defined(__EMSCRIPTEN__)
+// The browser's OpenAL offers none of OpenAL Soft's extensions (they are asked for at run time
+// and found missing); only the names the backend uses are declared.
+#define AL_DIRECT_CHANNELS_SOFT 0x1033
+using LPALCDEVICEPAUSESOFT = void (*)(ALCdevice*);
+using LPALCDEVICERESUMESOFT = void (*)(ALCdevice*);
+#else
 #include <AL/alext.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,13 +29,13 @@
 namespace platform {
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // The sound libraries under OpenAL (ALSA above all) print their own lines to stderr while the
 // device is looked for; the caller says what matters in one line. OpenAL's log, when asked for
 // with ALSOFT_LOGLEVEL, is left alone.
 class QuietStderr {
   public:
     QuietStderr() {
-#ifndef __EMSCRIPTEN__
         if (std::getenv("ALSOFT_LOGLEVEL") != nullptr) {
             return;
         }
@@ -40,15 +48,12 @@ class QuietStderr {
             ::dup2(null, 2);
         }
         ::close(null);
-#endif
     }
     ~QuietStderr() {
-#ifndef __EMSCRIPTEN__
         if (saved_ >= 0) {
             ::dup2(saved_, 2);
             ::close(saved_);
         }
-#endif
     }
     QuietStderr(const QuietStderr&) = delete;
     QuietStderr& operator=(const QuietStderr&) = delete;
@@ -67,7 +72,6 @@ constexpr int kPeriodFrames = 512;
 class PeriodConfiguration {
   public:
     PeriodConfiguration() {
-#ifndef __EMSCRIPTEN__
         static bool configured = false;
         if (configured || std::getenv("ALSOFT_CONF") != nullptr) {
             configured = true;
@@ -79,16 +83,13 @@ class PeriodConfiguration {
                 ("sinkhole-alsoft-" + std::to_string(::getpid()) + ".conf");
         std::ofstream(file_) << "[general]\nperiod_size = " << kPeriodFrames << "\n";
         ::setenv("ALSOFT_CONF", file_.c_str(), 1);
-#endif
     }
     ~PeriodConfiguration() {
-#ifndef __EMSCRIPTEN__
         if (!file_.empty()) {
             ::unsetenv("ALSOFT_CONF");
             std::error_code ec;
             std::filesystem::remove(file_, ec);
         }
-#endif
     }
     PeriodConfiguration(const PeriodConfiguration&) = delete;
     PeriodConfiguration& operator=(const PeriodConfiguration&) = delete;
@@ -96,6 +97,17 @@ class PeriodConfiguration {
   private:
     std::filesystem::path file_;
 };
+#else
+// The browser's OpenAL prints nothing while it starts and reads no configuration file.
+class QuietStderr {
+  public:
+    QuietStderr() {}
+};
+class PeriodConfiguration {
+  public:
+    PeriodConfiguration() {}
+};
+#endif
 
 class OpenAlAudioBackend final : public AudioBackend {
   public:

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/CharConv.h"
+
 namespace platform {
 
 std::string FloatToString(float value) {
@@ -14,7 +16,7 @@ std::string FloatToString(float value) {
         return value > 0 ? "Infinity" : "-Infinity";
     }
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    auto result = ToChars(buffer, buffer + sizeof(buffer), value);
     return std::string(buffer, result.ptr);
 }
 
@@ -23,7 +25,7 @@ std::string FloatToPositionalString(float value) {
         return FloatToString(value);
     }
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed);
+    auto result = ToCharsFixed(buffer, buffer + sizeof(buffer), value);
     return std::string(buffer, result.ptr);
 }
 
@@ -36,7 +38,7 @@ std::string DoubleToString(double value) {
         return value > 0 ? "Infinity" : "-Infinity";
     }
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    auto result = ToChars(buffer, buffer + sizeof(buffer), value);
     return std::string(buffer, result.ptr);
 }
 }  // namespace

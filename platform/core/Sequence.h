@@ -3,12 +3,12 @@
 // WaitForSeconds (scaled game time), NextFrame, WaitUntil(condition) or the handle of another
 // running sequence. A component starts it with StartSequence; the scene resumes it after the
 // frame's Update.
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+#include "platform/core/Coroutine.h"
 
 #include "platform/core/Object.h"
 

@@ -1,12 +1,13 @@
 #include "platform/input/InputRecording.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <optional>
 #include <string_view>
+
+#include "platform/core/BitCast.h"
 
 namespace platform {
 namespace {
@@ -41,7 +42,7 @@ std::string Hex(std::uint32_t value) {
 }
 
 std::string FloatBits(float value) {
-    return Hex(std::bit_cast<std::uint32_t>(value));
+    return Hex(platform::BitCast<std::uint32_t>(value));
 }
 
 std::string VectorOrDash(const std::optional<Vector2>& v) {
@@ -104,7 +105,7 @@ bool ParseFloatBits(std::string_view text, float& out) {
     if (text.size() != 8 || !ParseInt(text, bits, 16)) {
         return false;
     }
-    out = std::bit_cast<float>(bits);
+    out = platform::BitCast<float>(bits);
     return std::isfinite(out);
 }
 

@@ -1,3 +1,5 @@
+// The desktop's transport; the web build sends through FetchTransport and has no libcurl.
+#ifndef __EMSCRIPTEN__
 #include "platform/net/CurlTransport.h"
 
 #include <curl/curl.h>
@@ -132,4 +134,9 @@ void CurlTransport::Poll(std::vector<HttpResponse>& finished) {
     }
 }
 
+std::unique_ptr<IHttpTransport> MakeHttpTransport() {
+    return std::make_unique<CurlTransport>();
+}
+
 }  // namespace platform
+#endif

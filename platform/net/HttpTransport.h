@@ -1,8 +1,9 @@
 #pragma once
 // HTTP requests that never make the caller wait: Post hands a request over and returns, Poll
 // (once a frame) moves every transfer on and reports the finished ones. The native build sends
-// through libcurl (CurlTransport); the web build will send through the browser's fetch.
+// through libcurl (CurlTransport); the web build through the browser's fetch (FetchTransport).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,8 @@ class IHttpTransport {
     virtual void Poll(std::vector<HttpResponse>& finished) = 0;
     virtual std::size_t InFlight() const = 0;
 };
+
+// The platform's transport: libcurl on the desktop, the browser's fetch on the web.
+std::unique_ptr<IHttpTransport> MakeHttpTransport();
 
 }  // namespace platform

@@ -1,9 +1,8 @@
 #include "platform/render/GlMaterialPrograms.h"
 
-#include <epoxy/gl.h>
-
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/render/GlApi.h"
 #include "platform/render/GlUtilities.h"
 #include "platform/render/Material.h"
 
@@ -14,6 +13,9 @@ namespace {
 // The sea: a plane whose vertices rise and fall in two crossing swells, its colour the fade from
 // "_BeforeBaseColor" to "_BaseColor" by "_TransitionRate", lit softly, with a sheen where the
 // surface is seen at a grazing angle. "_WaveHeight" and "_WaveLength" are in world units.
+// "_DryRect" (min x, min z, max x, max z in the world) is land the sea leaves out, so what lies
+// below the water line there, such as the inside of the hole, stays in sight; empty when max x
+// is not above min x.
 const char* kSeaVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -59,8 +61,13 @@ uniform vec3 uCameraPosition;
 uniform vec4 _BeforeBaseColor;
 uniform float _TransitionRate;
 uniform vec4 _SheenColor;
+uniform vec4 _DryRect;
 layout(location = 0) out vec4 fragColor;
 void main() {
+    if (_DryRect.z > _DryRect.x && vWorld.x > _DryRect.x && vWorld.x < _DryRect.z &&
+        vWorld.z > _DryRect.y && vWorld.z < _DryRect.w) {
+        discard;
+    }
     vec4 base = mix(_BeforeBaseColor, vBase, clamp(_TransitionRate, 0.0, 1.0));
     vec3 n = normalize(vNormal);
     vec3 toEye = normalize(uCameraPosition - vWorld);

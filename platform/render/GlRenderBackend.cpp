@@ -1,7 +1,7 @@
 #include "platform/render/GlRenderBackend.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -313,8 +313,8 @@ bool GlRenderBackend::Initialize() {
         return false;
     }
     // Half floats are colour-renderable in desktop GL 3.3; ES 3.0 and WebGL 2 need the extension.
-    halfFloatTargets_ = !gles_ || epoxy_has_gl_extension("GL_EXT_color_buffer_float") ||
-                        epoxy_has_gl_extension("GL_EXT_color_buffer_half_float");
+    halfFloatTargets_ = !gles_ || GlHasExtension("GL_EXT_color_buffer_float") ||
+                        GlHasExtension("GL_EXT_color_buffer_half_float");
     programs_->presentSource = glGetUniformLocation(programs_->present, "uSource");
     glGenVertexArrays(1, &programs_->emptyVao);
     Programs& p = *programs_;

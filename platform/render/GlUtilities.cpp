@@ -1,9 +1,10 @@
 #include "platform/render/GlUtilities.h"
 
-#include <epoxy/gl.h>
+#include <cstring>
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/render/GlApi.h"
 
 namespace platform {
 
@@ -39,7 +40,28 @@ GLuint Compile(GLenum stage, const std::string& source, const char* where, const
 }  // namespace
 
 bool GlIsEs() {
+#if defined(__EMSCRIPTEN__)
+    return true;
+#else
     return !epoxy_is_desktop_gl();
+#endif
+}
+
+bool GlHasExtension(const char* name) {
+#if defined(__EMSCRIPTEN__)
+    // WebGL lists what the browser supports, and the context enabled all of it when it was made.
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const auto* extension = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, i));
+        if (extension != nullptr && std::strcmp(extension, name) == 0) {
+            return true;
+        }
+    }
+    return false;
+#else
+    return epoxy_has_gl_extension(name);
+#endif
 }
 
 std::string GlShaderHeader(bool gles, const char* esPrecisions) {

@@ -15,6 +15,9 @@ namespace platform {
 // True when the current context is OpenGL ES rather than desktop GL.
 bool GlIsEs();
 
+// True when the current context offers the extension, named as GL names it ("GL_EXT_...").
+bool GlHasExtension(const char* name);
+
 // Shaders are written once for GLSL 3.30; on ES the version line changes and default precisions
 // are declared (`esPrecisions` adds more, e.g. for shadow samplers).
 std::string GlShaderHeader(bool gles, const char* esPrecisions = "");

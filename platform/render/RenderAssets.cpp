@@ -197,7 +197,7 @@ MaterialRef RenderAssets::MaterialFromJson(const nlohmann::json& node, const std
     for (auto it = properties->begin(); it != properties->end(); ++it) {
         const std::string& key = it.key();
         const nlohmann::json& value = it.value();
-        if (!ShaderProperty::IsKnown(key)) {
+        if (!ShaderLibrary::ReadsProperty(shader, key)) {
             unknown += (unknown.empty() ? "'" : ", '") + key + "'";
         }
         if (value.is_number()) {
@@ -231,8 +231,8 @@ MaterialRef RenderAssets::MaterialFromJson(const nlohmann::json& node, const std
     if (!unknown.empty()) {
         Log::Warning(
             Format("[RenderAssets] {0}: no shader reads the properties {1}; they are "
-                   "ignored (the shaders read {2})",
-                   file, unknown, ShaderProperty::KnownNames()));
+                   "ignored ({3} reads {2})",
+                   file, unknown, ShaderLibrary::PropertyNames(shader), shader));
     }
     return material;
 }

@@ -13,6 +13,10 @@ bool IsKnown(std::string_view name);
 bool IsBuiltIn(std::string_view name);
 // For messages: "Lit, Unlit or Sea".
 const char* KnownNames();
+// Whether the shader reads the material property (a known shader's own list).
+bool ReadsProperty(std::string_view shader, std::string_view property);
+// For messages: the properties the shader reads, "_BaseColor, _SideColor, ...".
+const char* PropertyNames(std::string_view shader);
 }  // namespace ShaderLibrary
 
 }  // namespace platform

@@ -23,7 +23,7 @@ class DataDirectoryLock {
 
   private:
     explicit DataDirectoryLock(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    [[maybe_unused]] int fd_ = -1;  // the web takes no lock and never reads it
 };
 
 }  // namespace platform

@@ -4,9 +4,9 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <cstdlib>
 #include <system_error>
 
+#include "platform/assets/AssetDatabase.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 
@@ -37,17 +37,9 @@ FT_Face AsFace(void* face) {
     return static_cast<FT_Face>(face);
 }
 
-std::vector<std::filesystem::path> FontFolders() {
-    std::vector<std::filesystem::path> folders;
-    if (const char* extra = std::getenv("SINKHOLE_FONT_DIR"); extra != nullptr && *extra) {
-        folders.emplace_back(extra);
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home) {
-        folders.push_back(std::filesystem::path(home) / ".local/share/fonts");
-    }
-    folders.emplace_back("/usr/local/share/fonts");
-    folders.emplace_back("/usr/share/fonts");
-    return folders;
+// The game ships its fonts with its data, so the same files draw on every machine.
+std::filesystem::path FontFolder() {
+    return AssetDatabase::Root() / "Fonts";
 }
 
 std::map<std::string, std::weak_ptr<Font>>& Cache() {
@@ -244,8 +236,7 @@ Font::~Font() {
 }
 
 const std::vector<std::string>& Font::FallbackFiles() {
-    static const std::vector<std::string> files = {"Comfortaa-Bold.ttf", "Quicksand-Bold.ttf",
-                                                   "DejaVuSans-Bold.ttf"};
+    static const std::vector<std::string> files = {"Comfortaa-Bold.ttf", "DejaVuSans-Bold.ttf"};
     return files;
 }
 
@@ -255,18 +246,9 @@ std::optional<std::filesystem::path> Font::FindFile(std::string_view nameOrPath)
     if (direct.has_parent_path() && std::filesystem::is_regular_file(direct, ec)) {
         return direct;
     }
-    const std::filesystem::path name = direct.filename();
-    for (const auto& folder : FontFolders()) {
-        if (!std::filesystem::is_directory(folder, ec)) {
-            continue;
-        }
-        for (auto it = std::filesystem::recursive_directory_iterator(
-                 folder, std::filesystem::directory_options::skip_permission_denied, ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-            if (it->path().filename() == name && it->is_regular_file(ec)) {
-                return it->path();
-            }
-        }
+    const std::filesystem::path shipped = FontFolder() / direct.filename();
+    if (std::filesystem::is_regular_file(shipped, ec)) {
+        return shipped;
     }
     return std::nullopt;
 }
@@ -285,7 +267,7 @@ std::shared_ptr<Font> Font::Load(std::string_view nameOrPath) {
     }
     const auto path = FindFile(nameOrPath);
     if (!path) {
-        Log::Error(Format("[Font.Load] no font file '{0}' in the font folders", key));
+        Log::Error(Format("[Font.Load] no font file '{0}' in {1}", key, FontFolder().string()));
         return nullptr;
     }
     FT_Face face = nullptr;
@@ -301,11 +283,10 @@ std::shared_ptr<Font> Font::Load(std::string_view nameOrPath) {
 std::shared_ptr<Font> Font::Default() {
     // FreeType first, so that it outlives the font kept below when statics are torn down.
     Library();
-    // Kept alive for the whole run: every label without a font of its own shares it.
+    // Kept alive for the whole run: every label without a font of its own shares it. A miss is
+    // not kept, so a run that sets its asset root later still finds the shipped font.
     static std::shared_ptr<Font> font;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
+    if (!font) {
         for (const std::string& file : FallbackFiles()) {
             if (FindFile(file)) {
                 font = Load(file);
@@ -314,10 +295,13 @@ std::shared_ptr<Font> Font::Default() {
                 }
             }
         }
-        if (!font) {
+        static bool reported = false;
+        if (!font && !reported) {
+            reported = true;
             Log::Error(
-                "[Font.Default] none of Comfortaa-Bold, Quicksand-Bold or DejaVuSans-Bold "
-                "is installed; texts draw nothing");
+                Format("[Font.Default] neither Comfortaa-Bold nor DejaVuSans-Bold is in "
+                       "{0}; texts draw nothing",
+                       FontFolder().string()));
         }
     }
     return font;

@@ -68,9 +68,9 @@ class FontAtlas {
     std::shared_ptr<Texture2D> texture_;
 };
 
-// A TrueType or OpenType font loaded through FreeType. Fonts are looked up by file name under
-// the system's font folders (or by a path), so nothing is copied into the project; the default
-// font is the first of a list of bold, rounded faces that is installed.
+// A TrueType or OpenType font loaded through FreeType. Fonts are looked up by file name in the
+// Fonts folder of the asset root (or by a path): the game ships the fonts it draws with, so no
+// machine needs font packages; the default font is the first of a list of shipped faces.
 class Font {
   public:
     ~Font();
@@ -82,7 +82,7 @@ class Font {
     static std::shared_ptr<Font> Default();
     // The default's candidates, best first.
     static const std::vector<std::string>& FallbackFiles();
-    // The first file of that name under the font folders (or the path itself when it exists).
+    // The path itself when it exists, else the file of that name in the asset root's Fonts.
     static std::optional<std::filesystem::path> FindFile(std::string_view nameOrPath);
 
     const std::filesystem::path& Path() const { return path_; }

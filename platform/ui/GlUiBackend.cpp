@@ -1,7 +1,7 @@
 #include "platform/ui/GlUiBackend.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include <cstddef>
 #include <string>

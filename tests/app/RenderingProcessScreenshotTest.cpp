@@ -1,4 +1,4 @@
-// The game in a window: the debug overlay shows only when asked.
+// The islands level in a window: the sea around the field, and the debug overlay only when asked.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +14,8 @@ namespace {
 using testsupport::Picture;
 using testsupport::Rgba;
 
-// Twelve seconds into the islands level, the bot playing.
+// Twelve seconds into the islands level the bot has steered to the field's edge, where the sea
+// shows beside it.
 Picture Shoot(const testsupport::TempDir& dir, const std::string& name, const std::string& extra,
               std::string& output) {
     const std::filesystem::path shot = dir.Path() / name;
@@ -28,12 +29,15 @@ Picture Shoot(const testsupport::TempDir& dir, const std::string& name, const st
     return Picture(shot.string());
 }
 
+bool SeaBlue(const Rgba& p) {
+    return p.b > p.r + 80 && p.b > p.g + 20;
+}
 // The overlay's panel: dark grey under light text.
 bool PanelDark(const Rgba& p) {
     return p.r < 70 && p.g < 70 && p.b < 90;
 }
 
-TEST(RenderingProcessScreenshot, TheDebugOverlayShowsOnlyWhenAsked) {
+TEST(RenderingProcessScreenshot, TheIslandsLevelShowsTheSeaAndTheOverlayOnlyWhenAsked) {
     if (!testsupport::OffscreenGlAvailable()) {
         GTEST_SKIP() << "no OpenGL context could be created";
     }
@@ -46,6 +50,8 @@ TEST(RenderingProcessScreenshot, TheDebugOverlayShowsOnlyWhenAsked) {
     ASSERT_TRUE(overlay.Loaded()) << overlayLog;
     const int w = plain.Width();
     const int h = plain.Height();
+    const int sea = plain.Count(0, 0, w, h, SeaBlue);
+    EXPECT_GT(sea, w * h / 10) << "little sea in view";
     // The panel sits at the left, under the HUD's top row.
     const int x0 = w * 3 / 100, x1 = w * 25 / 100;
     const int y0 = h * 50 / 100, y1 = h * 75 / 100;

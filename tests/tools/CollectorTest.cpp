@@ -205,7 +205,7 @@ TEST_F(CollectorProcessTest, ABotRunOfThreeLevelsShowsOneInstallOneSessionAndIts
     }
 }
 
-TEST_F(CollectorProcessTest, OverHttpBadBodiesGetA4xxWithAReasonAndTheServerKeepsServing) {
+TEST_F(CollectorProcessTest, OverHttpBadBodiesGetA4xxWithAReasonAndPagesMayPost) {
     StartCollector("0", "--max-body 2000");
     const auto post = [&](const std::string& body) {
         const std::filesystem::path file = dir.Path() / "body.json";
@@ -227,6 +227,23 @@ TEST_F(CollectorProcessTest, OverHttpBadBodiesGetA4xxWithAReasonAndTheServerKeep
     const std::string good = post(batch.dump());
     EXPECT_NE(good.find("\"accepted\":[\"s1\"]"), std::string::npos) << good;
     EXPECT_NE(good.find(" 200"), std::string::npos) << good;
+    // A page on another origin asks before it posts, and reads only answers that allow it.
+    const std::string preflight = testsupport::RunCommand(
+                                      "curl -s -i -X OPTIONS -H 'Origin: http://192.0.2.1:8080' "
+                                      "-H 'Access-Control-Request-Method: POST' "
+                                      "-H 'Access-Control-Request-Headers: content-type' " +
+                                      Endpoint())
+                                      .output;
+    for (const char* line :
+         {"HTTP/1.1 204", "Access-Control-Allow-Origin: *", "Access-Control-Allow-Methods: POST",
+          "Access-Control-Allow-Headers: Content-Type"}) {
+        EXPECT_NE(preflight.find(line), std::string::npos) << line << "\n" << preflight;
+    }
+    const std::string answer =
+        testsupport::RunCommand("curl -s -i -H 'Content-Type: application/json' -d '{}' " +
+                                Endpoint())
+            .output;
+    EXPECT_NE(answer.find("Access-Control-Allow-Origin: *"), std::string::npos) << answer;
     StopCollector();
     EXPECT_NE(Report().find("events: 1\n"), std::string::npos);
 }

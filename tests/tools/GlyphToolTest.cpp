@@ -22,8 +22,9 @@ namespace {
 class GlyphToolTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        const std::string path = GlyphFont::FindDefault();
+        const std::string path = GlyphFont::FindDefault(SINKHOLE_SOURCE_DIR "/assets");
         if (path.empty()) {
+            ADD_FAILURE() << "the game's font is missing from assets/Fonts";
             return;
         }
         font_ = std::make_unique<GlyphFont>();
@@ -40,7 +41,7 @@ class GlyphToolTest : public ::testing::Test {
     }
     void SetUp() override {
         if (!set_) {
-            GTEST_SKIP() << "no bold rounded font installed (scripts/install-deps.sh)";
+            GTEST_SKIP() << "no glyph set (the suite's set-up failed)";
         }
     }
     static const BuiltGlyph& Glyph(char32_t c) {
@@ -116,9 +117,6 @@ std::string ReadFile(const std::filesystem::path& path) {
 // The committed glyph assets are this tool's output for the font they were made from; any
 // change in how shapes are filled or outlined shows up here first.
 TEST_F(GlyphToolTest, WritesTheCommittedAssetsByteForByte) {
-    if (font_->FamilyName().rfind("Comfortaa", 0) != 0) {
-        GTEST_SKIP() << "the assets were made from Comfortaa, not " << font_->FamilyName();
-    }
     testsupport::TempDir dir;
     std::string error;
     ASSERT_TRUE(set_->Write(dir.Path(), &error)) << error;

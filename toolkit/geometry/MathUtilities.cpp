@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/CharConv.h"
 #include "platform/math/Mathf.h"
 
 namespace Utilities {
@@ -26,8 +27,7 @@ float MathUtilities::FloorDecimalPoint(float number, int points) {
     // binary, but it is the 0.53 that was typed. Cutting the binary value (in any precision)
     // would put such inputs one step low, so the decimal digits are cut instead.
     char buffer[64];
-    const auto printed =
-        std::to_chars(buffer, buffer + sizeof(buffer), number, std::chars_format::fixed);
+    const auto printed = platform::ToCharsFixed(buffer, buffer + sizeof(buffer), number);
     std::string_view text(buffer, static_cast<std::size_t>(printed.ptr - buffer));
     const bool negative = text.front() == '-';
     if (negative) {
@@ -62,7 +62,7 @@ float MathUtilities::FloorDecimalPoint(float number, int points) {
     const std::string decimal =
         (negative ? "-" : "") + digits + "e" + std::to_string(-static_cast<long>(points));
     float result = 0.0f;
-    std::from_chars(decimal.data(), decimal.data() + decimal.size(), result);
+    platform::FromChars(decimal.data(), decimal.data() + decimal.size(), result);
     return result;
 }
 

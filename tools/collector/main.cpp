@@ -88,6 +88,14 @@ int main(int argc, char** argv) {
     httplib::Server server;
     std::mutex storeMutex;
     server.set_payload_max_length(maxBody);
+    // The web build posts from the page's origin (a phone that opened the game from this
+    // machine): the browser asks first, and reads an answer only when it allows that origin.
+    server.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
+    server.Options("/v1/batch", [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Access-Control-Allow-Methods", "POST");
+        response.set_header("Access-Control-Allow-Headers", "Content-Type");
+        response.status = 204;
+    });
     server.Post("/v1/batch", [&](const httplib::Request& request, httplib::Response& response) {
         collector::IngestResult result;
         {

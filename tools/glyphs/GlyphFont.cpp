@@ -90,25 +90,12 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
 GlyphFont::GlyphFont() : ft_(std::make_unique<Library>()) {}
 GlyphFont::~GlyphFont() = default;
 
-std::string GlyphFont::FindDefault() {
-    // In order of preference: bold and rounded first, a plain bold sans last.
-    const char* wanted[] = {"Comfortaa-Bold.ttf", "Quicksand-Bold.ttf", "DejaVuSans-Bold.ttf"};
-    const char* roots[] = {"/usr/share/fonts", "/usr/local/share/fonts"};
-    for (const char* name : wanted) {
-        for (const char* root : roots) {
-            std::error_code ec;
-            if (!std::filesystem::is_directory(root, ec)) {
-                continue;
-            }
-            for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-                 !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-                if (it->path().filename() == name) {
-                    return it->path().string();
-                }
-            }
-        }
-    }
-    return {};
+std::string GlyphFont::FindDefault(const std::string& assetRoot) {
+    // The font the game ships and draws its texts with; the committed glyphs are made from it.
+    const std::filesystem::path path =
+        std::filesystem::path(assetRoot) / "Fonts" / "Comfortaa-Bold.ttf";
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) ? path.string() : std::string();
 }
 
 bool GlyphFont::Open(const std::string& path, std::string* error) {

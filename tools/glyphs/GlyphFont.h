@@ -22,8 +22,8 @@ class GlyphFont {
     GlyphFont(const GlyphFont&) = delete;
     GlyphFont& operator=(const GlyphFont&) = delete;
 
-    // The first of the preferred bold rounded fonts found in the system font folders, or empty.
-    static std::string FindDefault();
+    // The game's own font under an asset root (Fonts/Comfortaa-Bold.ttf), or empty.
+    static std::string FindDefault(const std::string& assetRoot);
 
     bool Open(const std::string& path, std::string* error);
     const std::string& FamilyName() const { return family_; }

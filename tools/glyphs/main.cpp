@@ -1,6 +1,6 @@
 // Makes the 3D glyph assets from a font:
 //   glyph_tool [--font FILE] [--out ASSET_ROOT] [--height H] [--depth D] [--outline W]
-// By default it reads the first bold rounded font found and writes into ./assets.
+// By default it reads the game's font from ASSET_ROOT/Fonts and writes into ASSET_ROOT (./assets).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,10 +32,10 @@ int main(int argc, char** argv) {
         }
     }
     if (font.empty()) {
-        font = tools::GlyphFont::FindDefault();
+        font = tools::GlyphFont::FindDefault(out);
         if (font.empty()) {
-            std::fprintf(stderr,
-                         "[glyph_tool] no Comfortaa, Quicksand or DejaVu bold font found\n");
+            std::fprintf(stderr, "[glyph_tool] no Fonts/Comfortaa-Bold.ttf under %s\n",
+                         out.c_str());
             return 1;
         }
     }

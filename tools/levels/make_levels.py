@@ -237,8 +237,67 @@ def kerb(field):
         for name, x, z, sx, sz in strips]}
 
 
+# Levels set in the sea: the ground shown ends at the kerb, whose strips reach down into the
+# water as the shore, and the sea lies round it (its material leaves the island dry).
+SEA_LEVELS = {"Level06"}
+SHORE_DEPTH = 0.9
+# The hole prefab's shown ground: a 10-unit plane under GroundVisible, which is scaled 100.
+SURFACE_UNITS = 1000.0
+
+
+# Beyond the field's far edge the land runs on as a causeway this long, so the enemy walks in
+# on land and the attacking camera sees the sea on both sides.
+CAUSEWAY_LENGTH = 80.0
+
+
+def island(field):
+    """The dry land of a level in the sea: the kerb's outer rectangle and the causeway."""
+    x0, z0, x1, z1 = field
+    return (x0 - KERB_WIDTH, z0 - KERB_WIDTH, x1 + KERB_WIDTH, z1 + KERB_WIDTH + CAUSEWAY_LENGTH)
+
+
+def trimmed_surface(field):
+    """Overrides of the hole prefab that show the ground over the island only."""
+    x0, z0, x1, z1 = island(field)
+    return {"Hole/GroundVisible/Surface": {
+        "position": [round((x0 + x1) / 2 / 100.0, 5), 0, round((z0 + z1) / 2 / 100.0, 5)],
+        "scale": [round((x1 - x0) / SURFACE_UNITS, 5), 0.01, round((z1 - z0) / SURFACE_UNITS, 5)]}}
+
+
+def shore(kerb_node, field):
+    """The kerb's strips reaching down to the sea, their tops where they were; the side strips
+    run on along the causeway."""
+    _, z0, _, z1 = field
+    far = z1 + KERB_WIDTH + CAUSEWAY_LENGTH
+    for strip in kerb_node["children"]:
+        strip["position"][1] = round(KERB_HEIGHT - (KERB_HEIGHT + SHORE_DEPTH) / 2, 3)
+        strip["scale"][1] = round(KERB_HEIGHT + SHORE_DEPTH, 3)
+        if strip["name"] in ("Left", "Right"):
+            strip["position"][2] = round((z0 + far) / 2, 3)
+            strip["scale"][2] = round(far - z0, 3)
+    return kerb_node
+
+
+def sea(name, field):
+    """The sea round the island, following the hole in depth. Its material is the shipped sea's
+    with the island's rectangle (world x-z) left dry, written beside it."""
+    material = load_asset("Materials/Sea.json")
+    material["properties"]["_DryRect"] = [round(v, 3) for v in island(field)]
+    path = "Materials/Sea" + name
+    with open(os.path.join(ASSETS, path + ".json"), "w") as f:
+        json.dump(material, f, indent=2)
+        f.write("\n")
+    return {"name": "Sea", "template": "Prefabs/Sea", "components": [
+        {"type": "MeshRenderer", "_materials": [path]},
+        {"type": "PolygonSeaController", "_offsetTarget": {"ref": "Player/Hole/MoveAnchor"}}]}
+
+
 def level_template(name, enemy_hp, enemy_distance, obstacles):
     field = field_of(obstacles)
+    in_sea = name in SEA_LEVELS
+    player = {"name": "Player", "template": "Prefabs/Player"}
+    if in_sea:
+        player["overrides"] = trimmed_surface(field)
     return {
         "name": name,
         "components": [{
@@ -259,15 +318,15 @@ def level_template(name, enemy_hp, enemy_distance, obstacles):
                     "type": "PhaseControllerAttacking",
                     "_attackingPhaseSettings": {"asset": "Settings/AttackingPhaseSettings"}}]},
             ]},
-            {"name": "Player", "template": "Prefabs/Player"},
+            player,
             {"name": "Enemy", "template": "Prefabs/Enemy", "position": [0, 0, enemy_distance],
              "overrides": {"EnemyNumber": {"components": [
                  {"type": "NumberSetter", "_currentNumber": int(enemy_hp)}]}}},
             {"name": "Obstacles", "children": obstacles},
-            kerb(field),
+            shore(kerb(field), field) if in_sea else kerb(field),
             # The level's own ground, sky and props (tools/levels/make_looks.py).
             {"name": "Look", "template": LEVEL_LOOKS[name]},
-        ],
+        ] + ([sea(name, field)] if in_sea else []),
     }
 
 

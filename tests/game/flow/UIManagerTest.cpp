@@ -320,9 +320,7 @@ class UIManagerScreenshotTest : public ::testing::Test {
         if (const std::string why = gl.Open(540, 960); !why.empty()) {
             GTEST_SKIP() << why;
         }
-        if (Font::Default() == nullptr) {
-            GTEST_SKIP() << "no bold rounded font installed";
-        }
+        ASSERT_NE(Font::Default(), nullptr) << "the shipped font is missing from assets/Fonts";
 
         RegisterAllComponents();
         AssetDatabase::SetRoot(std::filesystem::path(SINKHOLE_SOURCE_DIR) / "assets");

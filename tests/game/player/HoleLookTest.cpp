@@ -141,6 +141,60 @@ TEST_F(HoleLookScene, TheCutGroundIsShownFacingUpInPlaceOfTheFlatSurface) {
               before);
 }
 
+// A level in the sea trims its flat surface to the island: the cut ground shows over that
+// rectangle only, cut along its sides, though the physics ground runs on beyond it.
+TEST_F(HoleLookScene, TheCutGroundShowsOnlyOverATrimmedSurface) {
+    BuildHole();
+    auto* flat = scene.Find("Hole/GroundVisible/Surface")->GetComponent<MeshRenderer>();
+    Transform& surface = flat->GetTransform();
+    const platform::Bounds wide = flat->WorldBounds();
+    // 3 x 2 units round the hole, one side passing through the opening's edge.
+    const Vector3 size(3.0f, 0.0f, 2.0f);
+    const Vector3 scale = surface.LocalScale();
+    surface.SetLocalScale(
+        Vector3(scale.x * size.x / wide.size.x, scale.y, scale.z * size.z / wide.size.z));
+    surface.SetPosition(Vector3(1.0f, surface.Position().y, 0.5f));
+    const platform::Bounds island = flat->WorldBounds();
+    ASSERT_NEAR(island.size.x, 3.0f, 1e-3f);
+    hole->Initialize(0.1f, &obstacles->GetTransform());
+    Tick();
+    const auto& shown =
+        scene.Find("Hole/GeneratedGround")->GetComponent<MeshFilter>()->SharedMesh();
+    ASSERT_TRUE(shown);
+    const Transform& t = scene.Find("Hole/GeneratedGround")->GetTransform();
+    const auto tris = shown->Triangles();
+    ASSERT_FALSE(tris.empty());
+    float area = 0.0f;
+    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+        const auto world = [&](std::uint32_t k) { return t.TransformPoint(shown->Vertices()[k]); };
+        const Vector3 a = world(tris[i]), b = world(tris[i + 1]), c = world(tris[i + 2]);
+        for (const Vector3& p : {a, b, c}) {
+            EXPECT_GE(p.x, island.Min().x - 1e-3f);
+            EXPECT_LE(p.x, island.Max().x + 1e-3f);
+            EXPECT_GE(p.z, island.Min().z - 1e-3f);
+            EXPECT_LE(p.z, island.Max().z + 1e-3f);
+        }
+        const float up = glm::cross(b - a, c - a).y;
+        EXPECT_GE(up, 0.0f) << "triangle " << i / 3;
+        area += 0.5f * up;
+    }
+    // Cut along the sides, not thinned to the triangles wholly inside: the rectangle is
+    // covered but for the opening, and every side carries the cut's vertices.
+    EXPECT_LE(area, size.x * size.z + 1e-3f);
+    EXPECT_GT(area, 0.8f * size.x * size.z);
+    int onSide[4] = {0, 0, 0, 0};
+    for (const Vector3& v : shown->Vertices()) {
+        const Vector3 p = t.TransformPoint(v);
+        onSide[0] += std::abs(p.x - island.Min().x) < 1e-3f;
+        onSide[1] += std::abs(p.x - island.Max().x) < 1e-3f;
+        onSide[2] += std::abs(p.z - island.Min().z) < 1e-3f;
+        onSide[3] += std::abs(p.z - island.Max().z) < 1e-3f;
+    }
+    for (int side : onSide) {
+        EXPECT_GE(side, 2);
+    }
+}
+
 TEST_F(HoleLookScene, AHeadlessSceneBuildsNoLooks) {
     BuildHole();
     scene.SetRenderStageEnabled(false);

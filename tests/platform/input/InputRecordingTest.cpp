@@ -1,7 +1,6 @@
 // A run's input written and read back bit for bit, and every kind of damage refused in a line.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/BitCast.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputRecording.h"
@@ -48,8 +48,8 @@ std::vector<RecordedFrame> SampleFrames() {
 }
 
 void ExpectSame(const RecordedFrame& a, const RecordedFrame& b) {
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(a.unscaledDelta),
-              std::bit_cast<std::uint32_t>(b.unscaledDelta));
+    EXPECT_EQ(platform::BitCast<std::uint32_t>(a.unscaledDelta),
+              platform::BitCast<std::uint32_t>(b.unscaledDelta));
     EXPECT_EQ(a.input.screenWidth, b.input.screenWidth);
     EXPECT_EQ(a.input.screenHeight, b.input.screenHeight);
     EXPECT_EQ(a.input.mouseButtons, b.input.mouseButtons);
@@ -62,10 +62,10 @@ void ExpectSame(const RecordedFrame& a, const RecordedFrame& b) {
         const RawTouch& x = a.input.touches[i];
         const RawTouch& y = b.input.touches[i];
         EXPECT_EQ(x.fingerId, y.fingerId);
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(x.position.x),
-                  std::bit_cast<std::uint32_t>(y.position.x));
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(x.position.y),
-                  std::bit_cast<std::uint32_t>(y.position.y));
+        EXPECT_EQ(platform::BitCast<std::uint32_t>(x.position.x),
+                  platform::BitCast<std::uint32_t>(y.position.x));
+        EXPECT_EQ(platform::BitCast<std::uint32_t>(x.position.y),
+                  platform::BitCast<std::uint32_t>(y.position.y));
         EXPECT_EQ(x.released, y.released);
         EXPECT_EQ(x.canceled, y.canceled);
         EXPECT_EQ(x.pressPosition, y.pressPosition);

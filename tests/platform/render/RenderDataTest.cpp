@@ -207,5 +207,29 @@ TEST_F(RenderDataTest, TheRepositoryMaterialsLoad) {
     EXPECT_EQ(RenderAssets::LoadMaterial("Materials/Particle")->ShaderName(), "Unlit");
 }
 
+// A property is unknown only to the shader that would read it: the sea's own uniforms are known
+// to the sea, not to the lit shader.
+TEST(RenderDataMaterial, UnknownPropertiesAreJudgedByTheMaterialsShader) {
+    struct Case {
+        const char* shader;
+        const char* property;
+        bool warns;
+    };
+    for (const Case& c : {Case{"Sea", "_DryRect", false}, Case{"Sea", "_WaveSpeed", false},
+                          Case{"Sea", "_Gloss", true}, Case{"Lit", "_WaveSpeed", true},
+                          Case{"Lit", "_BaseColor", false}}) {
+        LogCapture log;
+        const json node = {{"shader", c.shader}, {"properties", {{c.property, 1.0}}}};
+        std::string error;
+        ASSERT_NE(RenderAssets::MaterialFromJson(node, "Materials/M", &error), nullptr) << error;
+        EXPECT_EQ(log.Lines().size(), c.warns ? 1u : 0u) << c.shader << " " << c.property;
+        if (c.warns && !log.Lines().empty()) {
+            EXPECT_NE(log.Lines().front().text.find(std::string(c.shader) + " reads"),
+                      std::string::npos)
+                << log.Lines().front().text;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace platform

@@ -54,10 +54,6 @@ class UiDrawTest : public uitest::UiSceneTest {
     Canvas* canvas = nullptr;
 };
 
-bool NeedsFont() {
-    return Font::Default() != nullptr;
-}
-
 // Both backends write to one log, so the order of the 3D frame and the UI is visible.
 struct Probe3d final : RenderBackend {
     std::vector<std::string>* log;
@@ -133,9 +129,7 @@ TEST_F(UiDrawTest, GroupAlphaMultipliesDownTheHierarchy) {
 }
 
 TEST_F(UiDrawTest, GlyphAdvancesMakeWiderStringsMeasureWider) {
-    if (!NeedsFont()) {
-        GTEST_SKIP() << "no bold rounded font installed";
-    }
+    ASSERT_NE(Font::Default(), nullptr) << "the shipped font is missing from assets/Fonts";
     auto font = Font::Default();
     EXPECT_GT(font->MeasureWidth("88", 48), font->MeasureWidth("1", 48));
     EXPECT_GT(font->MeasureWidth("1", 48), 0.0f);
@@ -149,9 +143,7 @@ TEST_F(UiDrawTest, GlyphAdvancesMakeWiderStringsMeasureWider) {
 }
 
 TEST_F(UiDrawTest, TextQuadsSitInsideTheRectWhereTheAlignmentPutsThem) {
-    if (!NeedsFont()) {
-        GTEST_SKIP() << "no bold rounded font installed";
-    }
+    ASSERT_NE(Font::Default(), nullptr) << "the shipped font is missing from assets/Fonts";
     Text* label = MakeText("Label", canvas->GetTransform(), "Level 12", {800, 200},
                            TextAlignment::MiddleLeft);
     label->SetFontSize(80);
@@ -198,9 +190,7 @@ TEST_F(UiDrawTest, TextQuadsSitInsideTheRectWhereTheAlignmentPutsThem) {
 }
 
 TEST_F(UiDrawTest, OutlinesDrawBehindTheGlyphsAndFadeWithTheText) {
-    if (!NeedsFont()) {
-        GTEST_SKIP() << "no bold rounded font installed";
-    }
+    ASSERT_NE(Font::Default(), nullptr) << "the shipped font is missing from assets/Fonts";
     Text* label = MakeText("Label", canvas->GetTransform(), "7", {400, 200});
     label->SetColor(Color(1, 1, 0, 0.5f));
     label->SetOutlineColor(Color::Black);
@@ -212,9 +202,7 @@ TEST_F(UiDrawTest, OutlinesDrawBehindTheGlyphsAndFadeWithTheText) {
 }
 
 TEST_F(UiDrawTest, WorldTextsFollowTheirPositionOnTheMainCamerasScreen) {
-    if (!NeedsFont()) {
-        GTEST_SKIP() << "no bold rounded font installed";
-    }
+    ASSERT_NE(Font::Default(), nullptr) << "the shipped font is missing from assets/Fonts";
     GameObject* cam = scene.CreateObject("Main Camera");
     cam->SetTag("MainCamera");
     Camera* camera = cam->AddComponent<Camera>();
@@ -250,9 +238,7 @@ namespace {
 
 TEST(FontAtlasTest, GlyphsKeepAClearBorderAndTheirTexelsWhenTheAtlasGrows) {
     auto font = Font::Default();
-    if (!font) {
-        GTEST_SKIP() << "no bold rounded font installed";
-    }
+    ASSERT_NE(Font::Default(), nullptr) << "the shipped font is missing from assets/Fonts";
     FontAtlas& atlas = font->Atlas(150);
     const Glyph first = atlas.GetGlyph(U'A');
     const int firstHeight = atlas.Texture()->Height();

@@ -40,9 +40,7 @@ class UiScreenshotTest : public ::testing::TestWithParam<bool> {
         if (const std::string why = gl.Open(540, 960, GetParam()); !why.empty()) {
             GTEST_SKIP() << why;
         }
-        if (Font::Default() == nullptr) {
-            GTEST_SKIP() << "no bold rounded font installed";
-        }
+        ASSERT_NE(Font::Default(), nullptr) << "the shipped font is missing from assets/Fonts";
     }
     void TearDown() override { gl.Close(); }
 

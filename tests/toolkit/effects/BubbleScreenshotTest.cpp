@@ -61,9 +61,7 @@ class BubbleScreenshotTest : public ::testing::TestWithParam<bool> {
         if (const std::string why = gl.Open(540, 960, GetParam()); !why.empty()) {
             GTEST_SKIP() << why;
         }
-        if (Font::Default() == nullptr) {
-            GTEST_SKIP() << "no bold rounded font installed";
-        }
+        ASSERT_NE(Font::Default(), nullptr) << "the shipped font is missing from assets/Fonts";
         AssetDatabase::SetRoot(std::string(SINKHOLE_SOURCE_DIR) + "/assets");
         RegisterRenderComponents();
         RegisterUiComponents();
