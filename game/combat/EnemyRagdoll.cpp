@@ -14,6 +14,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/SeparatePhysicsWorld.h"
 
 namespace Game {
 
@@ -109,6 +110,11 @@ void EnemyRagdoll::Awake() {
         SetLayerBelow(ragdoll->GetTransform(), layer);
         KeepRagdollLayerApart(layer);
     }
+    // Before any of its bodies joins a world: they fall in the debris world.
+    if (ragdoll->GetComponent<platform::SeparatePhysicsWorld>() == nullptr) {
+        ragdoll->GetGameObject().AddComponent<platform::SeparatePhysicsWorld>()->SetWorldName(
+            WORLD_NAME);
+    }
     ragdoll->SetAnimator(_animator.Get());
     ragdoll->Initialize();
     _joints.clear();
@@ -133,13 +139,39 @@ void EnemyRagdoll::Awake() {
 }
 
 void EnemyRagdoll::Start() {
-    // The ground's cut mesh, looked up once the level is built rather than in the kill's tick.
+    if (_ragdoll.Get() != nullptr) {
+        TwinGround();
+    }
+}
+
+void EnemyRagdoll::TwinGround() {
+    // The body lies on the ground's flat boxes only, as a block away from the hole does: where
+    // the hole cuts the ground the box is the same surface, and the cut mesh many times dearer
+    // to touch. Looked up once the level is built rather than in the kill's tick.
     const int ground = platform::Layers::NameToLayer("Ground");
-    _cutGround.clear();
-    for (platform::MeshCollider* mesh : GetScene().FindObjectsOfType<platform::MeshCollider>()) {
-        if (mesh->GetGameObject().Layer() == ground) {
-            _cutGround.emplace_back(mesh);
+    for (platform::BoxCollider* box : GetScene().FindObjectsOfType<platform::BoxCollider>()) {
+        platform::GameObject& object = box->GetGameObject();
+        if (object.Layer() != ground || box->IsTrigger() ||
+            box->GetComponent<platform::SeparatePhysicsWorld>() != nullptr) {
+            continue;
         }
+        const bool twinned = std::any_of(
+            object.GetTransform().Children().begin(), object.GetTransform().Children().end(),
+            [](platform::Transform* child) {
+                const auto* separate = child->GetComponent<platform::SeparatePhysicsWorld>();
+                return separate != nullptr && separate->WorldName() == WORLD_NAME;
+            });
+        if (twinned) {
+            continue;
+        }
+        platform::GameObject* twin =
+            GetScene().CreateObject(object.Name() + "DebrisTwin", &object.GetTransform());
+        twin->SetLayer(ground);
+        twin->AddComponent<platform::SeparatePhysicsWorld>()->SetWorldName(WORLD_NAME);
+        auto* copy = twin->AddComponent<platform::BoxCollider>();
+        copy->SetSize(box->Size());
+        copy->SetCenter(box->Center());
+        copy->SetFriction(box->Friction());
     }
 }
 
@@ -207,15 +239,6 @@ void EnemyRagdoll::Fall(const Vector3& direction) {
     // Dynamic and solid before they join, so they join as a ragdoll.
     ragdoll->EnabledRagdoll(true);
     SetPhysicsEnabled(*ragdoll, _joints, true);
-    // Like a block away from the hole, the body lies on the flat ground's box, not on the
-    // ground's cut mesh (the same surface there, and many times dearer to touch).
-    for (const auto& mesh : _cutGround) {
-        for (const auto& collider : ragdoll->Colliders()) {
-            if (mesh.Get() != nullptr && collider.Get() != nullptr) {
-                platform::Physics::IgnoreCollision(*collider, *mesh);
-            }
-        }
-    }
     Throw(direction);
     GatherPieces();
 }

@@ -17,11 +17,15 @@ namespace Game {
 // colliders and joints kept out of the physics world; the killing hit puts them in as a ragdoll
 // tipped over along the shot, with joints let go so it falls apart. The bones sit on the "Ragdoll"
 // layer, which meets only the ground, so the body never touches blocks, bullets, the hole's
-// triggers or itself. The pieces are debris: once one has lain still for a moment (or the debris'
-// life is over) it leaves the physics world and stays where it lies.
+// triggers or itself. It falls in a physics world of its own with a twin of the ground's flat
+// boxes, so the scene's world steps its bodies as it would without the robot. The pieces are
+// debris: once one has lain still for a moment (or the debris' life is over) it leaves the
+// physics world and stays where it lies.
 class EnemyRagdoll : public platform::Component {
   public:
     static constexpr const char* LAYER_NAME = "Ragdoll";
+    // The separate physics world the body falls in, with the ground's twin.
+    static constexpr const char* WORLD_NAME = "EnemyDebris";
 
     void Awake() override;
     void Start() override;
@@ -46,6 +50,8 @@ class EnemyRagdoll : public platform::Component {
     // The parts' speeds and spins on the fall, the loose joints let go.
     void Throw(const platform::Vector3& direction);
     void GatherPieces();
+    // Every flat ground box gets a twin in the debris world (kept for the next enemy).
+    void TwinGround();
 
     platform::Ref<EnemyController> _enemyController;
     platform::Ref<Utilities::RagdollController> _ragdoll;
@@ -84,7 +90,6 @@ class EnemyRagdoll : public platform::Component {
     };
     std::vector<Rider> _riders;
     std::vector<platform::Ref<platform::ConfigurableJoint>> _joints;
-    std::vector<platform::Ref<platform::MeshCollider>> _cutGround;
 
     bool _fallen = false;
     bool _settled = false;
