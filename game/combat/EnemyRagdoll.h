@@ -68,9 +68,9 @@ class EnemyRagdoll : public platform::Component {
     std::vector<std::string> _looseBones;
     // A piece lies still below both speeds (units and radians per second); once it has for
     // `_restTime`, or `_debrisLife` after the fall, it is taken out of the world.
-    float _restSpeed = 0.6f;
-    float _restSpin = 2.0f;
-    float _restTime = 0.06f;
+    float _restSpeed = 0.8f;
+    float _restSpin = 3.0f;
+    float _restTime = 0.04f;
     float _debrisLife = 2.0f;
 
     // Bodies that come to rest and leave the world together: those held to each other by

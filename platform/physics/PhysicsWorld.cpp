@@ -110,6 +110,11 @@ PhysicsWorld& PhysicsWorld::Separate(const std::string& name) {
     auto world = std::make_unique<PhysicsWorld>(scene_);
     world->SetGravity(Gravity());
     world->SetSleep(sleep_);
+    // Its members often join all at once in some later tick (debris thrown when something
+    // breaks): their records' memory is made now.
+    world->colliders_.Reserve(1);
+    world->bodies_.Reserve(1);
+    world->joints_.Reserve(1);
     separate_.emplace_back(name, std::move(world));
     return *separate_.back().second;
 }
