@@ -118,9 +118,13 @@ void EnemyRagdoll::Awake() {
     ragdoll->SetAnimator(_animator.Get());
     ragdoll->Initialize();
     _joints.clear();
+    _heldJoints.clear();
     for (auto* joint :
          ragdoll->GetGameObject().GetComponentsInChildren<platform::ConfigurableJoint>(true)) {
         _joints.emplace_back(joint);
+        if (!IsLoose(joint->GetGameObject())) {
+            _heldJoints.emplace_back(joint);
+        }
     }
     _riders.clear();
     for (const auto& body : ragdoll->Bodies()) {
@@ -238,9 +242,15 @@ void EnemyRagdoll::Fall(const Vector3& direction) {
     }
     // Dynamic and solid before they join, so they join as a ragdoll.
     ragdoll->EnabledRagdoll(true);
-    SetPhysicsEnabled(*ragdoll, _joints, true);
+    // The loose bones' joints stay out: built only to be let go in the same tick, they would
+    // cost the kill's tick for nothing.
+    SetPhysicsEnabled(*ragdoll, _heldJoints, true);
     Throw(direction);
     GatherPieces();
+}
+
+bool EnemyRagdoll::IsLoose(const platform::GameObject& bone) const {
+    return std::find(_looseBones.begin(), _looseBones.end(), bone.Name()) != _looseBones.end();
 }
 
 void EnemyRagdoll::KeepRiders(platform::Transform& part) {
@@ -277,11 +287,7 @@ void EnemyRagdoll::Throw(const Vector3& direction) {
         const Vector3 at = b->WorldCenterOfMass();
         Vector3 velocity = thrown;
         Vector3 turn = spin;
-        if (std::find(_looseBones.begin(), _looseBones.end(), b->GetGameObject().Name()) !=
-            _looseBones.end()) {
-            if (auto* joint = b->GetComponent<platform::ConfigurableJoint>()) {
-                joint->SetEnabled(false);
-            }
+        if (IsLoose(b->GetGameObject())) {
             Vector3 away = at - middle;
             away.y = 0.0f;
             const float distance = glm::length(away);

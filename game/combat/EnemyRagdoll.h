@@ -47,7 +47,9 @@ class EnemyRagdoll : public platform::Component {
     void OnDamaged(bool killed);
     // Every object below `part` down to the next body joins the riders with its pose as it is.
     void KeepRiders(platform::Transform& part);
-    // The parts' speeds and spins on the fall, the loose joints let go.
+    // A bone whose joint lets go on the fall.
+    bool IsLoose(const platform::GameObject& bone) const;
+    // The parts' speeds and spins on the fall.
     void Throw(const platform::Vector3& direction);
     void GatherPieces();
     // Every flat ground box gets a twin in the debris world (kept for the next enemy).
@@ -90,6 +92,8 @@ class EnemyRagdoll : public platform::Component {
     };
     std::vector<Rider> _riders;
     std::vector<platform::Ref<platform::ConfigurableJoint>> _joints;
+    // Those of bones that stay held on the fall.
+    std::vector<platform::Ref<platform::ConfigurableJoint>> _heldJoints;
 
     bool _fallen = false;
     bool _settled = false;
