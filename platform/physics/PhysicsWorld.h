@@ -30,7 +30,8 @@ class btTransform;
 
 namespace platform {
 
-// One Bullet world per scene, stepped once in every fixed step of the scene, after the
+// One Bullet world per scene (and any separate worlds it steps after itself, see
+// SeparatePhysicsWorld), stepped once in every fixed step of the scene, after the
 // components' FixedUpdate: transforms that code moved are pushed to Bullet, the world steps by
 // the fixed delta, dynamic bodies write their pose back, then contact and trigger callbacks run.
 //
