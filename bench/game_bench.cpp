@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "bench/support/Verdict.h"
@@ -54,7 +56,9 @@ constexpr double kRagdolledTickTarget = 1.1;
 // A copy of the assets whose enemy has no body: the number, its plate and the level's variant
 // parts (a crown, armour) only.
 fs::path BodylessEnemyAssets(const fs::path& assets) {
-    const fs::path copy = fs::temp_directory_path() / "sinkhole-game-bench-bodyless";
+    // One folder per process, so two benchmarks at once do not share it.
+    const fs::path copy =
+        fs::temp_directory_path() / ("sinkhole-game-bench-bodyless-" + std::to_string(getpid()));
     fs::remove_all(copy);
     fs::copy(assets, copy, fs::copy_options::recursive);
     std::ifstream in(assets / "Prefabs/Enemy.json");

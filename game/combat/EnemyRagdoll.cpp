@@ -14,6 +14,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/SeparatePhysicsWorld.h"
 
 namespace Game {
 
@@ -109,12 +110,21 @@ void EnemyRagdoll::Awake() {
         SetLayerBelow(ragdoll->GetTransform(), layer);
         KeepRagdollLayerApart(layer);
     }
+    // Before any of its bodies joins a world: they fall in the debris world.
+    if (ragdoll->GetComponent<platform::SeparatePhysicsWorld>() == nullptr) {
+        ragdoll->GetGameObject().AddComponent<platform::SeparatePhysicsWorld>()->SetWorldName(
+            WORLD_NAME);
+    }
     ragdoll->SetAnimator(_animator.Get());
     ragdoll->Initialize();
     _joints.clear();
+    _heldJoints.clear();
     for (auto* joint :
          ragdoll->GetGameObject().GetComponentsInChildren<platform::ConfigurableJoint>(true)) {
         _joints.emplace_back(joint);
+        if (!IsLoose(joint->GetGameObject())) {
+            _heldJoints.emplace_back(joint);
+        }
     }
     _riders.clear();
     for (const auto& body : ragdoll->Bodies()) {
@@ -133,13 +143,39 @@ void EnemyRagdoll::Awake() {
 }
 
 void EnemyRagdoll::Start() {
-    // The ground's cut mesh, looked up once the level is built rather than in the kill's tick.
+    if (_ragdoll.Get() != nullptr) {
+        TwinGround();
+    }
+}
+
+void EnemyRagdoll::TwinGround() {
+    // The body lies on the ground's flat boxes only, as a block away from the hole does: where
+    // the hole cuts the ground the box is the same surface, and the cut mesh many times dearer
+    // to touch. Looked up once the level is built rather than in the kill's tick.
     const int ground = platform::Layers::NameToLayer("Ground");
-    _cutGround.clear();
-    for (platform::MeshCollider* mesh : GetScene().FindObjectsOfType<platform::MeshCollider>()) {
-        if (mesh->GetGameObject().Layer() == ground) {
-            _cutGround.emplace_back(mesh);
+    for (platform::BoxCollider* box : GetScene().FindObjectsOfType<platform::BoxCollider>()) {
+        platform::GameObject& object = box->GetGameObject();
+        if (object.Layer() != ground || box->IsTrigger() ||
+            box->GetComponent<platform::SeparatePhysicsWorld>() != nullptr) {
+            continue;
         }
+        const bool twinned = std::any_of(
+            object.GetTransform().Children().begin(), object.GetTransform().Children().end(),
+            [](platform::Transform* child) {
+                const auto* separate = child->GetComponent<platform::SeparatePhysicsWorld>();
+                return separate != nullptr && separate->WorldName() == WORLD_NAME;
+            });
+        if (twinned) {
+            continue;
+        }
+        platform::GameObject* twin =
+            GetScene().CreateObject(object.Name() + "DebrisTwin", &object.GetTransform());
+        twin->SetLayer(ground);
+        twin->AddComponent<platform::SeparatePhysicsWorld>()->SetWorldName(WORLD_NAME);
+        auto* copy = twin->AddComponent<platform::BoxCollider>();
+        copy->SetSize(box->Size());
+        copy->SetCenter(box->Center());
+        copy->SetFriction(box->Friction());
     }
 }
 
@@ -206,18 +242,15 @@ void EnemyRagdoll::Fall(const Vector3& direction) {
     }
     // Dynamic and solid before they join, so they join as a ragdoll.
     ragdoll->EnabledRagdoll(true);
-    SetPhysicsEnabled(*ragdoll, _joints, true);
-    // Like a block away from the hole, the body lies on the flat ground's box, not on the
-    // ground's cut mesh (the same surface there, and many times dearer to touch).
-    for (const auto& mesh : _cutGround) {
-        for (const auto& collider : ragdoll->Colliders()) {
-            if (mesh.Get() != nullptr && collider.Get() != nullptr) {
-                platform::Physics::IgnoreCollision(*collider, *mesh);
-            }
-        }
-    }
+    // The loose bones' joints stay out: built only to be let go in the same tick, they would
+    // cost the kill's tick for nothing.
+    SetPhysicsEnabled(*ragdoll, _heldJoints, true);
     Throw(direction);
     GatherPieces();
+}
+
+bool EnemyRagdoll::IsLoose(const platform::GameObject& bone) const {
+    return std::find(_looseBones.begin(), _looseBones.end(), bone.Name()) != _looseBones.end();
 }
 
 void EnemyRagdoll::KeepRiders(platform::Transform& part) {
@@ -238,9 +271,8 @@ void EnemyRagdoll::Throw(const Vector3& direction) {
     // No shot to follow: away from where the robot faces.
     along = length > 1e-5f ? along / length : -ragdoll.GetTransform().Forward();
     // The shot throws every part along it and tips the robot over backwards: what is still held
-    // together turns as one body about the feet, the parts that let go turn the same way about
-    // their own joints, fly off sideways from the middle (the head, above it, along the shot)
-    // and tumble outwards.
+    // together turns as one body about the feet; the parts that let go fly off sideways from the
+    // middle (the head, above it, along the shot) and tumble outwards.
     const Vector3 up(0.0f, 1.0f, 0.0f);
     const Vector3 feet = ragdoll.GetTransform().Position();
     const Vector3 spin = glm::cross(up, along) * _tipSpeed;
@@ -255,11 +287,7 @@ void EnemyRagdoll::Throw(const Vector3& direction) {
         const Vector3 at = b->WorldCenterOfMass();
         Vector3 velocity = thrown;
         Vector3 turn = spin;
-        if (std::find(_looseBones.begin(), _looseBones.end(), b->GetGameObject().Name()) !=
-            _looseBones.end()) {
-            if (auto* joint = b->GetComponent<platform::ConfigurableJoint>()) {
-                joint->SetEnabled(false);
-            }
+        if (IsLoose(b->GetGameObject())) {
             Vector3 away = at - middle;
             away.y = 0.0f;
             const float distance = glm::length(away);
@@ -269,10 +297,11 @@ void EnemyRagdoll::Throw(const Vector3& direction) {
             // at the same speed, so a limb tumbles rather than falling straight onto its end.
             const Vector3 reach = at - b->Position();
             const float length2 = glm::dot(reach, reach);
+            turn = Vector3(0.0f);
             if (length2 > 1e-6f) {
                 const Vector3 tumble = glm::cross(reach, away) * (_scatterSpeed / length2);
                 const float rate = glm::length(tumble);
-                turn += rate > kMaxTumble ? tumble * (kMaxTumble / rate) : tumble;
+                turn = rate > kMaxTumble ? tumble * (kMaxTumble / rate) : tumble;
             }
         } else {
             velocity += glm::cross(spin, at - feet);

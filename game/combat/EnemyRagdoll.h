@@ -17,11 +17,15 @@ namespace Game {
 // colliders and joints kept out of the physics world; the killing hit puts them in as a ragdoll
 // tipped over along the shot, with joints let go so it falls apart. The bones sit on the "Ragdoll"
 // layer, which meets only the ground, so the body never touches blocks, bullets, the hole's
-// triggers or itself. The pieces are debris: once one has lain still for a moment (or the debris'
-// life is over) it leaves the physics world and stays where it lies.
+// triggers or itself. It falls in a physics world of its own with a twin of the ground's flat
+// boxes, so the scene's world steps its bodies as it would without the robot. The pieces are
+// debris: once one has lain still for a moment (or the debris' life is over) it leaves the
+// physics world and stays where it lies.
 class EnemyRagdoll : public platform::Component {
   public:
     static constexpr const char* LAYER_NAME = "Ragdoll";
+    // The separate physics world the body falls in, with the ground's twin.
+    static constexpr const char* WORLD_NAME = "EnemyDebris";
 
     void Awake() override;
     void Start() override;
@@ -43,9 +47,13 @@ class EnemyRagdoll : public platform::Component {
     void OnDamaged(bool killed);
     // Every object below `part` down to the next body joins the riders with its pose as it is.
     void KeepRiders(platform::Transform& part);
-    // The parts' speeds and spins on the fall, the loose joints let go.
+    // A bone whose joint lets go on the fall.
+    bool IsLoose(const platform::GameObject& bone) const;
+    // The parts' speeds and spins on the fall.
     void Throw(const platform::Vector3& direction);
     void GatherPieces();
+    // Every flat ground box gets a twin in the debris world (kept for the next enemy).
+    void TwinGround();
 
     platform::Ref<EnemyController> _enemyController;
     platform::Ref<Utilities::RagdollController> _ragdoll;
@@ -62,9 +70,9 @@ class EnemyRagdoll : public platform::Component {
     std::vector<std::string> _looseBones;
     // A piece lies still below both speeds (units and radians per second); once it has for
     // `_restTime`, or `_debrisLife` after the fall, it is taken out of the world.
-    float _restSpeed = 0.4f;
-    float _restSpin = 1.0f;
-    float _restTime = 0.08f;
+    float _restSpeed = 0.8f;
+    float _restSpin = 3.0f;
+    float _restTime = 0.04f;
     float _debrisLife = 2.0f;
 
     // Bodies that come to rest and leave the world together: those held to each other by
@@ -84,7 +92,8 @@ class EnemyRagdoll : public platform::Component {
     };
     std::vector<Rider> _riders;
     std::vector<platform::Ref<platform::ConfigurableJoint>> _joints;
-    std::vector<platform::Ref<platform::MeshCollider>> _cutGround;
+    // Those of bones that stay held on the fall.
+    std::vector<platform::Ref<platform::ConfigurableJoint>> _heldJoints;
 
     bool _fallen = false;
     bool _settled = false;

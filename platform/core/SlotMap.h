@@ -33,7 +33,7 @@ class SlotMap {
             free_.pop_back();
         } else {
             index = count_++;
-            if ((index & kChunkMask) == 0) {
+            if ((index >> kChunkBits) == chunks_.size()) {
                 chunks_.push_back(std::make_unique<Slot[]>(kChunkSize));
             }
         }
@@ -41,6 +41,14 @@ class SlotMap {
         slot.value.emplace(std::forward<Args>(args)...);
         ++size_;
         return Handle{index, slot.generation};
+    }
+
+    // Room for at least `count` records made ahead, so that the first ones placed later do not
+    // pay for fresh memory.
+    void Reserve(size_t count) {
+        while (chunks_.size() * kChunkSize < count) {
+            chunks_.push_back(std::make_unique<Slot[]>(kChunkSize));
+        }
     }
 
     // False when the handle was already stale.

@@ -17,13 +17,13 @@ class WorldMembership {
   public:
     using Handle = SlotHandle<Record>;
 
-    // From OnEnable: joins the world of the member's scene, once.
+    // From OnEnable: joins the world the member belongs in (World::Of(member)), once.
     template <class Member>
     void Join(Member& member) {
         if (Joined()) {
             return;
         }
-        World& world = World::Of(member.GetScene());
+        World& world = World::Of(member);
         world_ = &world;
         alive_ = world.Alive();
         handle_ = world.Join(member);

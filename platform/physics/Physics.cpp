@@ -93,11 +93,11 @@ void Physics::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
                           a.Name(), b.Name()));
         return;
     }
-    PhysicsWorld::Of(a.GetScene()).IgnoreCollision(a, b, ignore);
+    PhysicsWorld::Of(a).IgnoreCollision(a, b, ignore);
 }
 
 bool Physics::GetIgnoreCollision(const Collider& a, const Collider& b) {
-    return PhysicsWorld::Of(a.GetScene()).GetIgnoreCollision(a, b);
+    return PhysicsWorld::Of(const_cast<Collider&>(a)).GetIgnoreCollision(a, b);
 }
 
 }  // namespace platform

@@ -229,9 +229,11 @@ void PhysicsWorld::Build(BodyRecord& b) {
     const Pose pose = WorldPose(t);
     b.centerOffset = rigidbody.CenterOfMass() * pose.scale;
     btCollisionShape* shape = nullptr;
-    const bool single =
-        b.parts.size() == 1 && &b.parts[0]->owner->GetGameObject() == &rigidbody.GetGameObject() &&
-        b.parts[0]->owner->ShapeCenter() == Vector3(0.0f) && b.centerOffset == Vector3(0.0f);
+    // One collider on the body's own object centred where Bullet's body sits (its centre of
+    // mass) is the body's shape itself, without a compound around it.
+    const bool single = b.parts.size() == 1 &&
+                        &b.parts[0]->owner->GetGameObject() == &rigidbody.GetGameObject() &&
+                        b.parts[0]->owner->ShapeCenter() * pose.scale == b.centerOffset;
     if (single) {
         ColliderRecord& c = *b.parts[0];
         c.shape = c.owner->CreateShape();

@@ -10,6 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/IndexedPairCache.h"
 #include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/SeparatePhysicsWorld.h"
 
 namespace platform {
 namespace {
@@ -73,6 +74,9 @@ Vector3 PhysicsWorld::Gravity() const {
 void PhysicsWorld::SetGravity(const Vector3& gravity) {
     world_->setGravity(ToBullet(gravity));
     bodyOrder_.ForEach(bodies_, [](BodyRecord& b) { b.owner->ApplySettings(); });
+    for (auto& [name, world] : separate_) {
+        world->SetGravity(gravity);
+    }
 }
 
 void PhysicsWorld::SetSleep(const SleepSettings& sleep) {
@@ -82,6 +86,45 @@ void PhysicsWorld::SetSleep(const SleepSettings& sleep) {
             b.body->setSleepingThresholds(sleep.linearThreshold, sleep.angularThreshold);
         }
     });
+    for (auto& [name, world] : separate_) {
+        world->SetSleep(sleep);
+    }
+}
+
+PhysicsWorld& PhysicsWorld::Of(Component& member) {
+    PhysicsWorld& scene = Of(member.GetScene());
+    for (Transform* t = &member.GetTransform(); t != nullptr; t = t->Parent()) {
+        if (const auto* separate = t->GetComponent<SeparatePhysicsWorld>()) {
+            return scene.Separate(separate->WorldName());
+        }
+    }
+    return scene;
+}
+
+PhysicsWorld& PhysicsWorld::Separate(const std::string& name) {
+    for (auto& [named, world] : separate_) {
+        if (named == name) {
+            return *world;
+        }
+    }
+    auto world = std::make_unique<PhysicsWorld>(scene_);
+    world->SetGravity(Gravity());
+    world->SetSleep(sleep_);
+    // Its members often join all at once in some later tick (debris thrown when something
+    // breaks): their records' memory is made now.
+    world->colliders_.Reserve(1);
+    world->bodies_.Reserve(1);
+    world->joints_.Reserve(1);
+    separate_.emplace_back(name, std::move(world));
+    return *separate_.back().second;
+}
+
+std::vector<PhysicsWorld*> PhysicsWorld::SeparateWorlds() const {
+    std::vector<PhysicsWorld*> worlds;
+    for (const auto& [name, world] : separate_) {
+        worlds.push_back(world.get());
+    }
+    return worlds;
 }
 
 int PhysicsWorld::CollisionObjectCount() const {
@@ -305,6 +348,9 @@ void PhysicsWorld::Flush() {
 }
 
 void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
+    for (auto& [name, world] : separate_) {
+        world->OnObjectDestroyed(object);
+    }
     for (const auto& component : object.Components()) {
         if (auto* c = dynamic_cast<Collider*>(component.get())) {
             Leave(c->WorldHandle());
@@ -337,6 +383,13 @@ void PhysicsWorld::FixedStep() {
     CheckBrokenJoints();
     DeliverContacts();
     DeliverTriggers();
+    for (auto& [name, world] : separate_) {
+        // One without bodies has nothing to move: its static colliders wait, unbuilt.
+        if (world->bodies_.Size() > 0) {
+            world->FixedStep();
+            bulletSeconds += world->lastTimings_.bulletSeconds;
+        }
+    }
     lastTimings_.bulletSeconds = bulletSeconds;
     lastTimings_.stepSeconds = std::chrono::duration<double>(Clock::now() - stepStart).count();
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -29,7 +30,8 @@ class btTransform;
 
 namespace platform {
 
-// One Bullet world per scene, stepped once in every fixed step of the scene, after the
+// One Bullet world per scene (and any separate worlds it steps after itself, see
+// SeparatePhysicsWorld), stepped once in every fixed step of the scene, after the
 // components' FixedUpdate: transforms that code moved are pushed to Bullet, the world steps by
 // the fixed delta, dynamic bodies write their pose back, then contact and trigger callbacks run.
 //
@@ -41,6 +43,14 @@ class PhysicsWorld final : public SceneSystem {
     ~PhysicsWorld() override;
 
     static PhysicsWorld& Of(Scene& scene) { return *scene.GetOrAddSystem<PhysicsWorld>(); }
+    // The world a member joins: the separate world named by the nearest SeparatePhysicsWorld on
+    // its object or above it, else the scene's.
+    static PhysicsWorld& Of(Component& member);
+    // The scene's separate world of this name, made on demand with this world's gravity and
+    // sleep settings and stepped after it (while it has bodies), in the order they were made.
+    PhysicsWorld& Separate(const std::string& name);
+    // The separate worlds made so far, in the order they step.
+    std::vector<PhysicsWorld*> SeparateWorlds() const;
 
     void FixedStep() override;
     void OnObjectDestroyed(GameObject& object) override;
@@ -62,7 +72,8 @@ class PhysicsWorld final : public SceneSystem {
     void RefreshLayerPairs(int layer1, int layer2);
 
     // Time spent in the last fixed step: the whole FixedStep, and Bullet's own stepSimulation
-    // inside it, so tools can tell the engine's share from the solver's.
+    // inside it, so tools can tell the engine's share from the solver's (the separate worlds'
+    // steps included).
     struct StepTimings {
         double stepSeconds = 0.0;
         double bulletSeconds = 0.0;
@@ -206,6 +217,8 @@ class PhysicsWorld final : public SceneSystem {
     };
     std::vector<NestedPose> nestedPoses_;
     bool stepping_ = false;
+    // Separate worlds, by name, in the order they were made.
+    std::vector<std::pair<std::string, std::unique_ptr<PhysicsWorld>>> separate_;
 };
 
 }  // namespace platform

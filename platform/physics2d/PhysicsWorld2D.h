@@ -23,6 +23,8 @@ class PhysicsWorld2D final : public SceneSystem {
     ~PhysicsWorld2D() override;
 
     static PhysicsWorld2D& Of(Scene& scene) { return *scene.GetOrAddSystem<PhysicsWorld2D>(); }
+    // The world a member joins: its scene's.
+    static PhysicsWorld2D& Of(Component& member) { return Of(member.GetScene()); }
 
     void FixedStep() override;
     void OnObjectDestroyed(GameObject& object) override;

@@ -718,6 +718,13 @@ TEST_F(GamePlay, TheKilledEnemyFallsApartAsARagdollAndTheClearComesOnTheSameTick
             EXPECT_EQ(bones.size(), 4u) << "the body (hips, torso and legs), the head, the arms";
             EXPECT_EQ(loose, 3) << "head and arms let go";
             hipsAtDeath = controller->RootBody()->Position();
+            // They fall in a world of their own beside the ground's twin, so the scene's world
+            // steps its bodies in the order it would without them.
+            const std::vector<PhysicsWorld*> separate = PhysicsWorld::Of(*scene).SeparateWorlds();
+            EXPECT_EQ(separate.size(), 1u);
+            if (!separate.empty()) {
+                EXPECT_EQ(separate.front()->CollisionObjectCount(), 5) << "four pieces, a ground";
+            }
         }
         run.clearedAt =
             TickUntil([this] { return State() == GameState::Completed; }, Ticks(5.0f)) > 0 ? ticks
