@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -380,10 +381,25 @@ void ClearWindow() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-// Plays `level` with nobody at the controls and times the drawing of each frame: the window's
-// clear, the frame's render stage (the 3D scene, then the HUD) and the GPU's work on it up to
-// glFinish. The game's own ticks in the same frames (physics, components) are not timed; the
-// game benchmark measures those.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The drawing of one frame: the window's clear, then the frame's render stage (the 3D scene, then
+// the HUD, the order the scene runs them in) and the GPU's work on it up to glFinish.
+void DrawFrame(Scene& scene) {
+    ClearWindow();
+    scene.GetSystem<RenderSystem>()->Render();
+    scene.GetSystem<UiRenderSystem>()->Render();
+    glFinish();
+}
+
+// Plays `level` with nobody at the controls and times the drawing of each frame played. The
+// game's own ticks (physics, components) run between the timed drawings, untimed: the game
+// benchmark measures those. Beside the wall time, `cpu_ms` is the CPU time of all the process's
+// threads in the drawing, the rasteriser's included, which a busy machine moves less.
 void RunLevelFrames(benchmark::State& state, const char* level, LevelView shown, bool low,
                     Figures& figures) {
     using Clock = std::chrono::steady_clock;
@@ -399,24 +415,22 @@ void RunLevelFrames(benchmark::State& state, const char* level, LevelView shown,
     if (shown == LevelView::ClearAndUi) {
         HideScene(scene);
     }
-    scene.SetRenderStageEnabled(true);
-    ClearWindow();
-    game.Play(1);  // uploads meshes and builds the shaders
-    glFinish();
+    game.Play(1);
+    DrawFrame(scene);  // uploads meshes and builds the shaders
     if (const char* shot = std::getenv("SINKHOLE_BENCH_LEVEL_SCREENSHOT");
         shot != nullptr && shown == LevelView::Whole) {
         Screenshot::SavePng(Format("{0}-{1}{2}.png", shot, level + 7, low ? "-low" : ""));
     }
+    double cpu = 0.0;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        ClearWindow();
-        const double cleared = std::chrono::duration<double>(Clock::now() - start).count();
         game.Play(1);
-        const Clock::time_point drawn = Clock::now();
-        glFinish();
-        const double finished = std::chrono::duration<double>(Clock::now() - drawn).count();
-        state.SetIterationTime(cleared + scene.LastFrameTimings().renderMs * 1e-3 + finished);
+        const double cpuStart = ProcessCpuSeconds();
+        const Clock::time_point start = Clock::now();
+        DrawFrame(scene);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        cpu += ProcessCpuSeconds() - cpuStart;
     }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
     Record(scene, figures);
     state.counters["draw_calls"] = figures.drawCalls;
     state.counters["instances"] = figures.instances;
@@ -519,26 +533,30 @@ int main(int argc, char** argv) {
                 reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                 Font::Default() != nullptr ? "" : " (no font installed: no text drawn)");
-    const int result =
-        bench::RunWithRatios(argc, argv,
-                             {{"Level09 + HUD frame / its clear + HUD frame", "BM_Level09Frame",
-                               "BM_Level09ClearAndUiFrame", 1.5},
-                              {"Level06 (the sea) + HUD frame / its clear + HUD frame",
-                               "BM_Level06SeaFrame", "BM_Level06ClearAndUiFrame", 1.5},
-                              {"Level09 at the optimizer's Low / Level09's clear + HUD",
-                               "BM_Level09FrameOptimizerLow", "BM_Level09ClearAndUiFrame", 0.0},
-                              {"Level09 at the optimizer's Low / the full Level09 frame",
-                               "BM_Level09FrameOptimizerLow", "BM_Level09Frame", 0.0},
-                              {"500 number blocks + UI frame / clear + UI frame",
-                               "BM_NumberBlocksFrame", "BM_ClearAndUiFrame", 0.0},
-                              {"500 blocks + UI at scale 0.75, MSAA 4 / clear + UI frame",
-                               "BM_NumberBlocksFrameScaledMsaa4", "BM_ClearAndUiFrame", 0.0},
-                              {"500 blocks + UI over the sea / clear + UI frame",
-                               "BM_NumberBlocksFrameWithSea", "BM_ClearAndUiFrame", 0.0},
-                              {"500 blocks + UI at the optimizer's Low / the full frame",
-                               "BM_NumberBlocksFrameOptimizerLow", "BM_NumberBlocksFrame", 0.0},
-                              {"500 blocks frame on GL / the same batched for the null backend",
-                               "BM_NumberBlocksFrame", "BM_NumberBlocksFrameNullBackend", 0.0}});
+    const int result = bench::RunWithRatios(
+        argc, argv,
+        {{"Level09 + HUD frame / its clear + HUD frame", "BM_Level09Frame",
+          "BM_Level09ClearAndUiFrame", 1.5},
+         {"Level06 (the sea) + HUD frame / its clear + HUD frame", "BM_Level06SeaFrame",
+          "BM_Level06ClearAndUiFrame", 1.5},
+         {"Level09 / its clear + HUD, in CPU time of all threads", "BM_Level09Frame:cpu_ms",
+          "BM_Level09ClearAndUiFrame:cpu_ms", 0.0},
+         {"Level06 / its clear + HUD, in CPU time of all threads", "BM_Level06SeaFrame:cpu_ms",
+          "BM_Level06ClearAndUiFrame:cpu_ms", 0.0},
+         {"Level09 at the optimizer's Low / Level09's clear + HUD", "BM_Level09FrameOptimizerLow",
+          "BM_Level09ClearAndUiFrame", 0.0},
+         {"Level09 at the optimizer's Low / the full Level09 frame", "BM_Level09FrameOptimizerLow",
+          "BM_Level09Frame", 0.0},
+         {"500 number blocks + UI frame / clear + UI frame", "BM_NumberBlocksFrame",
+          "BM_ClearAndUiFrame", 0.0},
+         {"500 blocks + UI at scale 0.75, MSAA 4 / clear + UI frame",
+          "BM_NumberBlocksFrameScaledMsaa4", "BM_ClearAndUiFrame", 0.0},
+         {"500 blocks + UI over the sea / clear + UI frame", "BM_NumberBlocksFrameWithSea",
+          "BM_ClearAndUiFrame", 0.0},
+         {"500 blocks + UI at the optimizer's Low / the full frame",
+          "BM_NumberBlocksFrameOptimizerLow", "BM_NumberBlocksFrame", 0.0},
+         {"500 blocks frame on GL / the same batched for the null backend", "BM_NumberBlocksFrame",
+          "BM_NumberBlocksFrameNullBackend", 0.0}});
     PrintDrawCalls("Level09 + HUD:", g_level, false);
     PrintDrawCalls("Level09's clear + HUD:", g_levelClear, false);
     PrintDrawCalls("Level09 at the optimizer's Low:", g_levelLow, false);
