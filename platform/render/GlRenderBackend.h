@@ -62,6 +62,10 @@ class GlRenderBackend final : public RenderBackend {
     void Resolve(GpuTarget& target);
     void BindTarget(const RenderTexture* texture);
     int DrawBatchInstances(const DrawBatch& batch, bool shadowPass);
+    // One batch of the main pass with its program (the lit one, or the material's own); the lit
+    // program is current before and after.
+    int DrawLit(const DrawBatch& batch, const ViewData& view, const Matrix4x4& viewProjection);
+    void DrawSky(const ViewData& view, const Matrix4x4& viewProjection);
 
     bool tried_ = false;
     bool ready_ = false;
