@@ -11,6 +11,7 @@
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/render/Culling.h"
 #include "platform/render/DrawOrder.h"
 #include "platform/render/GlMaterialPrograms.h"
 #include "platform/render/GlUtilities.h"
@@ -752,8 +753,10 @@ void GlRenderBackend::EnsureShadowTarget() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-int GlRenderBackend::DrawBatchInstances(const DrawBatch& batch, bool shadowPass) {
-    if (!batch.mesh || batch.instances.empty()) {
+int GlRenderBackend::DrawBatchInstances(const DrawBatch& batch,
+                                        const std::vector<InstanceData>& instances,
+                                        bool shadowPass) {
+    if (!batch.mesh || instances.empty()) {
         return 0;
     }
     GpuMesh* g = Upload(batch.mesh);
@@ -778,12 +781,11 @@ int GlRenderBackend::DrawBatchInstances(const DrawBatch& batch, bool shadowPass)
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(batch.instances.size() * sizeof(InstanceData)),
-                 batch.instances.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)),
+                 instances.data(), GL_STREAM_DRAW);
     glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                             reinterpret_cast<const void*>(offset),
-                            static_cast<GLsizei>(batch.instances.size()));
+                            static_cast<GLsizei>(instances.size()));
     return 1;
 }
 
@@ -830,9 +832,12 @@ BackendStats GlRenderBackend::RenderView(const ViewData& view,
         glUseProgram(p.shadow);
         glUniformMatrix4fv(p.shadowLightViewProjection, 1, GL_FALSE,
                            glm::value_ptr(lightViewProjection));
+        // Casters outside the light's box would only be clipped away.
+        const ClipVolume lightVolume(lightViewProjection);
         for (const DrawBatch& batch : batches) {
-            if (batch.castShadows) {
-                stats.drawCalls += DrawBatchInstances(batch, true);
+            if (batch.castShadows && batch.mesh) {
+                KeepVisible(batch, lightVolume, visible_);
+                stats.drawCalls += DrawBatchInstances(batch, visible_, true);
             }
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -895,10 +900,11 @@ BackendStats GlRenderBackend::RenderView(const ViewData& view,
         (IsTransparent(batch) ? blended : opaque).push_back(&batch);
     }
     SortNearestFirst(opaque, view);
+    const ClipVolume volume(viewProjection);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     for (const DrawBatch* batch : opaque) {
-        stats.drawCalls += DrawLit(*batch, view, viewProjection);
+        stats.drawCalls += DrawLit(*batch, view, viewProjection, volume);
     }
     if (view.clearFlags == CameraClearFlags::SolidColor && view.environment.sky) {
         DrawSky(view, viewProjection);
@@ -910,7 +916,7 @@ BackendStats GlRenderBackend::RenderView(const ViewData& view,
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     for (const DrawBatch* batch : blended) {
-        stats.drawCalls += DrawLit(*batch, view, viewProjection);
+        stats.drawCalls += DrawLit(*batch, view, viewProjection, volume);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -922,14 +928,15 @@ BackendStats GlRenderBackend::RenderView(const ViewData& view,
 }
 
 int GlRenderBackend::DrawLit(const DrawBatch& batch, const ViewData& view,
-                             const Matrix4x4& viewProjection) {
+                             const Matrix4x4& viewProjection, const ClipVolume& volume) {
     const Programs& p = *programs_;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textures_->Get(batch.baseMap));
     if (batch.material && !ShaderLibrary::IsBuiltIn(batch.material->ShaderName())) {
         int drawn = 0;
+        // Its vertex shader may move vertices beyond the mesh's bounds: nothing is left out.
         if (materialPrograms_->Use(batch.material->ShaderName(), view, viewProjection, batch)) {
-            drawn = DrawBatchInstances(batch, false);
+            drawn = DrawBatchInstances(batch, batch.instances, false);
         }
         glUseProgram(p.lit);
         return drawn;
@@ -937,7 +944,11 @@ int GlRenderBackend::DrawLit(const DrawBatch& batch, const ViewData& view,
     glUniform3f(p.faceAxis, batch.faceAxis.x, batch.faceAxis.y, batch.faceAxis.z);
     glUniform1i(p.baseMapped, batch.baseMap ? 1 : 0);
     glUniform1i(p.unlit, batch.material && batch.material->ShaderName() == "Unlit" ? 1 : 0);
-    return DrawBatchInstances(batch, false);
+    if (!batch.mesh) {
+        return 0;
+    }
+    KeepVisible(batch, volume, visible_);
+    return DrawBatchInstances(batch, visible_, false);
 }
 
 void GlRenderBackend::DrawSky(const ViewData& view, const Matrix4x4& viewProjection) {
