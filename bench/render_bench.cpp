@@ -2,7 +2,7 @@
 // same UI under the same window:
 // - shipped levels as the game builds and plays them (the largest, Level09, and the islands
 //   level, Level06, whose sea fills much of the view), with the game's own HUD;
-// - 500 synthetic number blocks (two seven-segment glyphs each, built from boxes) over a ground
+// - 500 number blocks (two of the shipped digit glyphs each) laid out in a grid over a ground
 //   plane with a stand-in HUD, which counts the draw calls of many blocks.
 // Run with SDL_VIDEODRIVER=offscreen for Mesa.
 #include <epoxy/gl.h>
@@ -18,12 +18,14 @@
 #include "bench/support/game/HeadlessGame.h"
 #include "platform/app/Screenshot.h"
 #include "platform/app/Window.h"
+#include "platform/assets/AssetDatabase.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderBackend.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/render/RenderEnvironment.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/RenderSystem.h"
@@ -56,41 +58,14 @@ Figures g_blocksMsaa;
 Figures g_blocksSea;
 Figures g_blocksLow;
 
-// Segments a..g of a seven-segment digit as boxes (centre x, y; size x, y) on a 1 x 2 cell.
-struct Segment {
-    float x, y, w, h;
-};
-constexpr Segment kSegments[7] = {{0.0f, 0.9f, 0.8f, 0.2f},    {0.4f, 0.45f, 0.2f, 0.9f},
-                                  {0.4f, -0.45f, 0.2f, 0.9f},  {0.0f, -0.9f, 0.8f, 0.2f},
-                                  {-0.4f, -0.45f, 0.2f, 0.9f}, {-0.4f, 0.45f, 0.2f, 0.9f},
-                                  {0.0f, 0.0f, 0.8f, 0.2f}};
-constexpr unsigned char kDigitSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
-                                              0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-
+// The shipped glyph mesh of a digit, as the game's number blocks show it.
 std::shared_ptr<Mesh> GlyphMesh(int digit) {
-    const std::shared_ptr<Mesh> cube = Mesh::CreateCube();
-    std::vector<Vector3> vertices;
-    std::vector<Vector3> normals;
-    std::vector<std::uint32_t> triangles;
-    for (int s = 0; s < 7; ++s) {
-        if ((kDigitSegments[digit] & (1 << s)) == 0) {
-            continue;
-        }
-        const Segment& g = kSegments[s];
-        const auto base = static_cast<std::uint32_t>(vertices.size());
-        for (size_t i = 0; i < cube->Vertices().size(); ++i) {
-            const Vector3 v = cube->Vertices()[i];
-            vertices.push_back({g.x + v.x * g.w, g.y + v.y * g.h, v.z * 0.3f});
-            normals.push_back(cube->Normals()[i]);
-        }
-        for (std::uint32_t index : cube->GetTriangles()) {
-            triangles.push_back(base + index);
-        }
+    std::string error;
+    std::shared_ptr<Mesh> mesh =
+        RenderAssets::LoadMesh(Format("Glyphs/None/Digit{0}", digit), &error);
+    if (!mesh) {
+        std::fprintf(stderr, "render_bench: %s\n", error.c_str());
     }
-    auto mesh = std::make_shared<Mesh>("Glyph" + std::to_string(digit));
-    mesh->SetVertices(std::move(vertices));
-    mesh->SetNormals(std::move(normals));
-    mesh->SetTriangles(std::move(triangles));
     return mesh;
 }
 
@@ -195,6 +170,8 @@ void BuildBlocks(Scene& scene, bool gpu = true, bool sea = false) {
         for (int place = 0; place < 2; ++place) {
             GameObject* g = scene.CreateObject("Glyph", &block->GetTransform());
             g->GetTransform().SetLocalPosition({place == 0 ? -0.6f : 0.6f, 0.0f, 0.0f});
+            // A glyph is a quarter of the two-unit cell high; scaled to fill it.
+            g->GetTransform().SetLocalScale({4.0f, 4.0f, 1.5f});
             const int digit = place == 0 ? number / 10 : number % 10;
             g->AddComponent<MeshFilter>()->SetSharedMesh(glyphs[static_cast<size_t>(digit)]);
             auto* renderer = g->AddComponent<MeshRenderer>();
@@ -518,6 +495,7 @@ BENCHMARK(BM_NumberBlocksFrameNullBackend)
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Log::SetMinimumLevel(LogLevel::Warning);
+    AssetDatabase::SetRoot(SINKHOLE_SOURCE_DIR "/assets");
     Window window;
     WindowOptions options;
     options.width = kWidth;
