@@ -330,6 +330,7 @@ constexpr int kLevelWarmUpFrames = 200;
 Figures g_level;
 Figures g_levelClear;
 Figures g_levelLow;
+Figures g_levelLowClear;
 Figures g_sea;
 Figures g_seaClear;
 
@@ -383,9 +384,8 @@ void RunLevelFrames(benchmark::State& state, const char* level, LevelView shown,
     RenderPipeline::SetActive(nullptr);
     bench::HeadlessGame game({SINKHOLE_SOURCE_DIR "/assets", level, bench::Player::Nobody, 1});
     Scene& scene = game.GameScene();
-    if (low) {
-        state.SetLabel(ActivateOptimizerLow(scene));
-    }
+    // The main scene has activated its own pipeline (High) as it loaded; Low replaces it.
+    const std::string chosen = low ? ActivateOptimizerLow(scene) + "; " : std::string();
     game.Play(kLevelWarmUpFrames);
     scene.GetOrAddSystem<RenderSystem>()->SetBackend(std::make_unique<GlRenderBackend>());
     UiRenderSystem::Ensure(scene)->SetBackend(std::make_unique<GlUiBackend>());
@@ -411,6 +411,10 @@ void RunLevelFrames(benchmark::State& state, const char* level, LevelView shown,
     Record(scene, figures);
     state.counters["draw_calls"] = figures.drawCalls;
     state.counters["instances"] = figures.instances;
+    const RenderStats& drawn = scene.GetSystem<RenderSystem>()->LastFrameStats();
+    state.SetLabel(Format("{0}scene {1} x {2}, MSAA {3}, shadow map {4}", chosen, drawn.sceneWidth,
+                          drawn.sceneHeight, drawn.msaaSamples,
+                          RenderPipeline::Current().mainLightShadowmapResolution));
     // The game is gone before the next case; the GL objects go with its backend now, while the
     // window's context is still current.
     scene.GetOrAddSystem<RenderSystem>()->SetBackend(nullptr);
@@ -428,6 +432,9 @@ void BM_Level09ClearAndUiFrame(benchmark::State& state) {
 }
 void BM_Level09FrameOptimizerLow(benchmark::State& state) {
     RunLevelFrames(state, "Levels/Level09", LevelView::Whole, true, g_levelLow);
+}
+void BM_Level09ClearAndUiFrameOptimizerLow(benchmark::State& state) {
+    RunLevelFrames(state, "Levels/Level09", LevelView::ClearAndUi, true, g_levelLowClear);
 }
 // The islands level: the only shipped level with the sea, which covers much of its view.
 void BM_Level06SeaFrame(benchmark::State& state) {
@@ -462,6 +469,11 @@ BENCHMARK(BM_Level09Frame)
     ->MinTime(0.5)
     ->Repetitions(5);
 BENCHMARK(BM_Level09FrameOptimizerLow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(0.5)
+    ->Repetitions(5);
+BENCHMARK(BM_Level09ClearAndUiFrameOptimizerLow)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(0.5)
@@ -521,7 +533,9 @@ int main(int argc, char** argv) {
           "BM_Level09ClearAndUiFrame:cpu_ms", 0.0},
          {"Level06 / its clear + HUD, in CPU time of all threads", "BM_Level06SeaFrame:cpu_ms",
           "BM_Level06ClearAndUiFrame:cpu_ms", 0.0},
-         {"Level09 at the optimizer's Low / Level09's clear + HUD", "BM_Level09FrameOptimizerLow",
+         {"Level09 at the optimizer's Low / its clear + HUD at Low", "BM_Level09FrameOptimizerLow",
+          "BM_Level09ClearAndUiFrameOptimizerLow", 1.5},
+         {"Level09 at the optimizer's Low / the clear + HUD at High", "BM_Level09FrameOptimizerLow",
           "BM_Level09ClearAndUiFrame", 0.0},
          {"Level09 at the optimizer's Low / the full Level09 frame", "BM_Level09FrameOptimizerLow",
           "BM_Level09Frame", 0.0},
@@ -538,6 +552,7 @@ int main(int argc, char** argv) {
     PrintDrawCalls("Level09 + HUD:", g_level, false);
     PrintDrawCalls("Level09's clear + HUD:", g_levelClear, false);
     PrintDrawCalls("Level09 at the optimizer's Low:", g_levelLow, false);
+    PrintDrawCalls("Level09's clear + HUD at Low:", g_levelLowClear, false);
     PrintDrawCalls("Level06 (the sea) + HUD:", g_sea, false);
     PrintDrawCalls("Level06's clear + HUD:", g_seaClear, false);
     PrintDrawCalls("500 blocks (1000 glyphs), shadows on:", g_blocks);
