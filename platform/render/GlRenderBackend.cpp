@@ -82,6 +82,7 @@ uniform sampler2D uBaseMap;
 uniform int uBaseMapped;  // 0: no base map, which would only multiply by white
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
+uniform float uShadowTexel;
 uniform int uShadows;
 uniform int uUnlit;
 uniform vec3 uCameraPosition;
@@ -101,9 +102,15 @@ float Shadow() {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) {
         return 1.0;
     }
-    // The map filters linearly, so one compare weighs the four texels round p.
-    float lit = texture(uShadowMap, vec3(p.xy, p.z - 0.0004));
-    return mix(1.0, lit, uShadowStrength);
+    // Four compares of the linearly filtered map half a texel apart: a 3x3 tent, whose edges
+    // stay soft where one compare (2x2) shows the map's texels as steps.
+    float lit = 0.0;
+    for (int x = -1; x <= 1; x += 2) {
+        for (int y = -1; y <= 1; y += 2) {
+            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * 0.5 * uShadowTexel, p.z - 0.0004));
+        }
+    }
+    return mix(1.0, lit * 0.25, uShadowStrength);
 }
 void main() {
     vec4 albedo = vAlbedo;
@@ -288,7 +295,7 @@ struct GlRenderBackend::Programs {
     GLuint emptyVao = 0;
     GLint viewProjection = -1, lightViewProjection = -1, faceAxis = -1, lightDirection = -1,
           lightColor = -1, ambient = -1, baseMap = -1, shadowMap = -1, shadowStrength = -1,
-          shadows = -1, unlit = -1, baseMapped = -1;
+          shadowTexel = -1, shadows = -1, unlit = -1, baseMapped = -1;
     GLint shadowLightViewProjection = -1;
     GLint cameraPosition = -1, fogColor = -1, fog = -1;
     GLuint sky = 0;
@@ -344,6 +351,7 @@ bool GlRenderBackend::Initialize() {
     p.baseMap = glGetUniformLocation(p.lit, "uBaseMap");
     p.shadowMap = glGetUniformLocation(p.lit, "uShadowMap");
     p.shadowStrength = glGetUniformLocation(p.lit, "uShadowStrength");
+    p.shadowTexel = glGetUniformLocation(p.lit, "uShadowTexel");
     p.baseMapped = glGetUniformLocation(p.lit, "uBaseMapped");
     p.shadows = glGetUniformLocation(p.lit, "uShadows");
     p.unlit = glGetUniformLocation(p.lit, "uUnlit");
@@ -878,6 +886,7 @@ BackendStats GlRenderBackend::RenderView(const ViewData& view,
     glUniform3f(p.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
     glUniform1i(p.shadows, shadows ? 1 : 0);
     glUniform1f(p.shadowStrength, view.light.shadowStrength);
+    glUniform1f(p.shadowTexel, 1.0f / static_cast<float>(shadowResolution_));
     glUniform1i(p.baseMap, 0);
     glUniform1i(p.shadowMap, 1);
     const RenderEnvironment& air = view.environment;
