@@ -1,24 +1,32 @@
-// A frame of 500 number blocks (two digit glyphs each) at 1080 x 1920 on the GL backend,
-// against a frame that only clears and draws the UI, under the same window; both carry the
-// same HUD (labels and a rounded button) drawn by the UI's GL backend. Glyphs are seven-segment
-// stand-ins built from boxes until real glyph meshes exist. Run with SDL_VIDEODRIVER=offscreen for
-// Mesa.
+// Frames at 1080 x 1920 on the GL backend, each against a frame that only clears and draws the
+// same UI under the same window:
+// - shipped levels as the game builds and plays them (the largest, Level09, and the islands
+//   level, Level06, whose sea fills much of the view), with the game's own HUD;
+// - 500 number blocks (two of the shipped digit glyphs each) laid out in a grid over a ground
+//   plane with a stand-in HUD, which counts the draw calls of many blocks.
+// Run with SDL_VIDEODRIVER=offscreen for Mesa.
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 #include "bench/Ratios.h"
+#include "bench/support/game/HeadlessGame.h"
 #include "platform/app/Screenshot.h"
 #include "platform/app/Window.h"
+#include "platform/assets/AssetDatabase.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderBackend.h"
+#include "platform/render/RenderAssets.h"
+#include "platform/render/RenderEnvironment.h"
 #include "platform/render/RenderPipeline.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
@@ -50,41 +58,14 @@ Figures g_blocksMsaa;
 Figures g_blocksSea;
 Figures g_blocksLow;
 
-// Segments a..g of a seven-segment digit as boxes (centre x, y; size x, y) on a 1 x 2 cell.
-struct Segment {
-    float x, y, w, h;
-};
-constexpr Segment kSegments[7] = {{0.0f, 0.9f, 0.8f, 0.2f},    {0.4f, 0.45f, 0.2f, 0.9f},
-                                  {0.4f, -0.45f, 0.2f, 0.9f},  {0.0f, -0.9f, 0.8f, 0.2f},
-                                  {-0.4f, -0.45f, 0.2f, 0.9f}, {-0.4f, 0.45f, 0.2f, 0.9f},
-                                  {0.0f, 0.0f, 0.8f, 0.2f}};
-constexpr unsigned char kDigitSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
-                                              0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-
+// The shipped glyph mesh of a digit, as the game's number blocks show it.
 std::shared_ptr<Mesh> GlyphMesh(int digit) {
-    const std::shared_ptr<Mesh> cube = Mesh::CreateCube();
-    std::vector<Vector3> vertices;
-    std::vector<Vector3> normals;
-    std::vector<std::uint32_t> triangles;
-    for (int s = 0; s < 7; ++s) {
-        if ((kDigitSegments[digit] & (1 << s)) == 0) {
-            continue;
-        }
-        const Segment& g = kSegments[s];
-        const auto base = static_cast<std::uint32_t>(vertices.size());
-        for (size_t i = 0; i < cube->Vertices().size(); ++i) {
-            const Vector3 v = cube->Vertices()[i];
-            vertices.push_back({g.x + v.x * g.w, g.y + v.y * g.h, v.z * 0.3f});
-            normals.push_back(cube->Normals()[i]);
-        }
-        for (std::uint32_t index : cube->GetTriangles()) {
-            triangles.push_back(base + index);
-        }
+    std::string error;
+    std::shared_ptr<Mesh> mesh =
+        RenderAssets::LoadMesh(Format("Glyphs/None/Digit{0}", digit), &error);
+    if (!mesh) {
+        std::fprintf(stderr, "render_bench: %s\n", error.c_str());
     }
-    auto mesh = std::make_shared<Mesh>("Glyph" + std::to_string(digit));
-    mesh->SetVertices(std::move(vertices));
-    mesh->SetNormals(std::move(normals));
-    mesh->SetTriangles(std::move(triangles));
     return mesh;
 }
 
@@ -189,6 +170,8 @@ void BuildBlocks(Scene& scene, bool gpu = true, bool sea = false) {
         for (int place = 0; place < 2; ++place) {
             GameObject* g = scene.CreateObject("Glyph", &block->GetTransform());
             g->GetTransform().SetLocalPosition({place == 0 ? -0.6f : 0.6f, 0.0f, 0.0f});
+            // A glyph is a quarter of the two-unit cell high; scaled to fill it.
+            g->GetTransform().SetLocalScale({4.0f, 4.0f, 1.5f});
             const int digit = place == 0 ? number / 10 : number % 10;
             g->AddComponent<MeshFilter>()->SetSharedMesh(glyphs[static_cast<size_t>(digit)]);
             auto* renderer = g->AddComponent<MeshRenderer>();
@@ -298,12 +281,11 @@ class BenchScreen final : public Utilities::ResolutionPlatform {
     }
 };
 
-// Where the optimizer lands after a slow level: 250 dpi less 10 %, which needs no more than the
-// Low asset's 1024 shadow map (the shipped Low, Medium and High values), MSAA 1.
-void BM_NumberBlocksFrameOptimizerLow(benchmark::State& state) {
-    Time::Reset();
+// Activates where the optimizer lands after a slow level: 250 dpi less 10 %, which needs no
+// more than the Low asset's 1024 shadow map (the shipped Low, Medium and High values), MSAA 1.
+// The optimizer lives in `scene`; the label says what it chose.
+std::string ActivateOptimizerLow(Scene& scene) {
     Utilities::ResolutionPlatform::SetCurrent(std::make_shared<BenchScreen>());
-    Scene scene;
     GameObject* holder = scene.CreateObject("ResolutionOptimizer");
     holder->SetActive(false);
     auto* optimizer = holder->AddComponent<Utilities::ResolutionOptimizer>();
@@ -316,8 +298,19 @@ void BM_NumberBlocksFrameOptimizerLow(benchmark::State& state) {
     holder->SetActive(true);
     optimizer->TryChangeResolution(50.0);  // 20 fps
     const auto& decision = optimizer->LastDecision();
-    state.SetLabel(Format("{0} at scale {1:F3}, MSAA {2}", decision.asset->Path(),
-                          decision.renderScale, decision.msaa));
+    return Format("{0} at scale {1:F3}, MSAA {2}", decision.asset->Path(), decision.renderScale,
+                  decision.msaa);
+}
+
+void DeactivateOptimizer() {
+    RenderPipeline::SetActive(nullptr);
+    Utilities::ResolutionPlatform::SetCurrent(nullptr);
+}
+
+void BM_NumberBlocksFrameOptimizerLow(benchmark::State& state) {
+    Time::Reset();
+    Scene scene;
+    state.SetLabel(ActivateOptimizerLow(scene));
     BuildBlocks(scene);
     Frame(scene);
     for (auto _ : state) {
@@ -325,20 +318,176 @@ void BM_NumberBlocksFrameOptimizerLow(benchmark::State& state) {
     }
     Record(scene, g_blocksLow);
     state.counters["draw_calls"] = g_blocksLow.drawCalls;
-    RenderPipeline::SetActive(nullptr);
-    Utilities::ResolutionPlatform::SetCurrent(nullptr);
+    DeactivateOptimizer();
 }
 
-void PrintDrawCalls(const char* label, const Figures& f) {
+// --- Shipped levels, as the game builds and plays them ---------------------------------------
+
+// Loading and the blocks' first fall, played without drawing, as the game's own benchmark
+// warms up; the measured frames that follow are frames of the collecting phase.
+constexpr int kLevelWarmUpFrames = 200;
+
+Figures g_level;
+Figures g_levelClear;
+Figures g_levelLow;
+Figures g_levelLowClear;
+Figures g_sea;
+Figures g_seaClear;
+
+enum class LevelView {
+    Whole,      // everything the game draws
+    ClearAndUi  // the camera only clears (no renderer, no sky): the HUD alone over it
+};
+
+// Leaves the level's 3D scene out of the picture: its renderers and its sky. Nobody is playing,
+// so no block changes its number and nothing turns a renderer back on.
+void HideScene(Scene& scene) {
+    for (Renderer* renderer : scene.FindObjectsOfType<Renderer>()) {
+        renderer->SetEnabled(false);
+    }
+    for (Environment* environment : scene.FindObjectsOfType<Environment>()) {
+        environment->SetEnabled(false);
+    }
+    RenderEnvironment::Reset();
+}
+
+// What the window runner clears before each frame.
+void ClearWindow() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The drawing of one frame: the window's clear, then the frame's render stage (the 3D scene, then
+// the HUD, the order the scene runs them in) and the GPU's work on it up to glFinish.
+void DrawFrame(Scene& scene) {
+    ClearWindow();
+    scene.GetSystem<RenderSystem>()->Render();
+    scene.GetSystem<UiRenderSystem>()->Render();
+    glFinish();
+}
+
+// Plays `level` with nobody at the controls and times the drawing of each frame played. The
+// game's own ticks (physics, components) run between the timed drawings, untimed: the game
+// benchmark measures those. Beside the wall time, `cpu_ms` is the CPU time of all the process's
+// threads in the drawing, the rasteriser's included, which a busy machine moves less.
+void RunLevelFrames(benchmark::State& state, const char* level, LevelView shown, bool low,
+                    Figures& figures) {
+    using Clock = std::chrono::steady_clock;
+    RenderPipeline::SetActive(nullptr);
+    bench::HeadlessGame game({SINKHOLE_SOURCE_DIR "/assets", level, bench::Player::Nobody, 1});
+    Scene& scene = game.GameScene();
+    // The main scene has activated its own pipeline (High) as it loaded; Low replaces it.
+    const std::string chosen = low ? ActivateOptimizerLow(scene) + "; " : std::string();
+    game.Play(kLevelWarmUpFrames);
+    scene.GetOrAddSystem<RenderSystem>()->SetBackend(std::make_unique<GlRenderBackend>());
+    UiRenderSystem::Ensure(scene)->SetBackend(std::make_unique<GlUiBackend>());
+    if (shown == LevelView::ClearAndUi) {
+        HideScene(scene);
+    }
+    game.Play(1);
+    DrawFrame(scene);  // uploads meshes and builds the shaders
+    if (const char* shot = std::getenv("SINKHOLE_BENCH_LEVEL_SCREENSHOT");
+        shot != nullptr && shown == LevelView::Whole) {
+        Screenshot::SavePng(Format("{0}-{1}{2}.png", shot, level + 7, low ? "-low" : ""));
+    }
+    double cpu = 0.0;
+    for (auto _ : state) {
+        game.Play(1);
+        const double cpuStart = ProcessCpuSeconds();
+        const Clock::time_point start = Clock::now();
+        DrawFrame(scene);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        cpu += ProcessCpuSeconds() - cpuStart;
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
+    Record(scene, figures);
+    state.counters["draw_calls"] = figures.drawCalls;
+    state.counters["instances"] = figures.instances;
+    const RenderStats& drawn = scene.GetSystem<RenderSystem>()->LastFrameStats();
+    state.SetLabel(Format("{0}scene {1} x {2}, MSAA {3}, shadow map {4}", chosen, drawn.sceneWidth,
+                          drawn.sceneHeight, drawn.msaaSamples,
+                          RenderPipeline::Current().mainLightShadowmapResolution));
+    // The game is gone before the next case; the GL objects go with its backend now, while the
+    // window's context is still current.
+    scene.GetOrAddSystem<RenderSystem>()->SetBackend(nullptr);
+    UiRenderSystem::Ensure(scene)->SetBackend(nullptr);
+    if (low) {
+        DeactivateOptimizer();
+    }
+}
+
+void BM_Level09Frame(benchmark::State& state) {
+    RunLevelFrames(state, "Levels/Level09", LevelView::Whole, false, g_level);
+}
+void BM_Level09ClearAndUiFrame(benchmark::State& state) {
+    RunLevelFrames(state, "Levels/Level09", LevelView::ClearAndUi, false, g_levelClear);
+}
+void BM_Level09FrameOptimizerLow(benchmark::State& state) {
+    RunLevelFrames(state, "Levels/Level09", LevelView::Whole, true, g_levelLow);
+}
+void BM_Level09ClearAndUiFrameOptimizerLow(benchmark::State& state) {
+    RunLevelFrames(state, "Levels/Level09", LevelView::ClearAndUi, true, g_levelLowClear);
+}
+// The islands level: the only shipped level with the sea, which covers much of its view.
+void BM_Level06SeaFrame(benchmark::State& state) {
+    RunLevelFrames(state, "Levels/Level06", LevelView::Whole, false, g_sea);
+}
+void BM_Level06ClearAndUiFrame(benchmark::State& state) {
+    RunLevelFrames(state, "Levels/Level06", LevelView::ClearAndUi, false, g_seaClear);
+}
+
+// `target` for the 500 blocks, whose draw calls are held to 30; a level's are only shown.
+void PrintDrawCalls(const char* label, const Figures& f, bool target = true) {
     if (f.drawCalls < 0) {
         return;
     }
-    std::printf("draw calls per frame, %-36s %4d  (%d batches, %d instances; target <= 30: %s)\n",
-                label, f.drawCalls, f.batches, f.instances, f.drawCalls <= 30 ? "met" : "MISSED");
+    std::printf("draw calls per frame, %-36s %4d  (%d batches, %d instances%s)\n", label,
+                f.drawCalls, f.batches, f.instances,
+                !target             ? ""
+                : f.drawCalls <= 30 ? "; target <= 30: met"
+                                    : "; target <= 30: MISSED");
 }
 
 }  // namespace
 
+BENCHMARK(BM_Level09ClearAndUiFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(0.5)
+    ->Repetitions(5);
+BENCHMARK(BM_Level09Frame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(0.5)
+    ->Repetitions(5);
+BENCHMARK(BM_Level09FrameOptimizerLow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(0.5)
+    ->Repetitions(5);
+BENCHMARK(BM_Level09ClearAndUiFrameOptimizerLow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(0.5)
+    ->Repetitions(5);
+BENCHMARK(BM_Level06ClearAndUiFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(0.5)
+    ->Repetitions(5);
+BENCHMARK(BM_Level06SeaFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(0.5)
+    ->Repetitions(5);
 BENCHMARK(BM_ClearAndUiFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 BENCHMARK(BM_NumberBlocksFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5);
 BENCHMARK(BM_NumberBlocksFrameScaledMsaa4)
@@ -358,6 +507,7 @@ BENCHMARK(BM_NumberBlocksFrameNullBackend)
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Log::SetMinimumLevel(LogLevel::Warning);
+    AssetDatabase::SetRoot(SINKHOLE_SOURCE_DIR "/assets");
     Window window;
     WindowOptions options;
     options.width = kWidth;
@@ -373,18 +523,38 @@ int main(int argc, char** argv) {
                 reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                 Font::Default() != nullptr ? "" : " (no font installed: no text drawn)");
-    const int result =
-        bench::RunWithRatios(argc, argv,
-                             {{"500 number blocks + UI frame / clear + UI frame",
-                               "BM_NumberBlocksFrame", "BM_ClearAndUiFrame", 0.0},
-                              {"500 blocks + UI at scale 0.75, MSAA 4 / clear + UI frame",
-                               "BM_NumberBlocksFrameScaledMsaa4", "BM_ClearAndUiFrame", 0.0},
-                              {"500 blocks + UI over the sea / clear + UI frame",
-                               "BM_NumberBlocksFrameWithSea", "BM_ClearAndUiFrame", 0.0},
-                              {"500 blocks + UI at the optimizer's Low / the full frame",
-                               "BM_NumberBlocksFrameOptimizerLow", "BM_NumberBlocksFrame", 0.0},
-                              {"500 blocks frame on GL / the same batched for the null backend",
-                               "BM_NumberBlocksFrame", "BM_NumberBlocksFrameNullBackend", 0.0}});
+    const int result = bench::RunWithRatios(
+        argc, argv,
+        {{"Level09 + HUD frame / its clear + HUD frame", "BM_Level09Frame",
+          "BM_Level09ClearAndUiFrame", 1.5},
+         {"Level06 (the sea) + HUD frame / its clear + HUD frame", "BM_Level06SeaFrame",
+          "BM_Level06ClearAndUiFrame", 1.5},
+         {"Level09 / its clear + HUD, in CPU time of all threads", "BM_Level09Frame:cpu_ms",
+          "BM_Level09ClearAndUiFrame:cpu_ms", 0.0},
+         {"Level06 / its clear + HUD, in CPU time of all threads", "BM_Level06SeaFrame:cpu_ms",
+          "BM_Level06ClearAndUiFrame:cpu_ms", 0.0},
+         {"Level09 at the optimizer's Low / its clear + HUD at Low", "BM_Level09FrameOptimizerLow",
+          "BM_Level09ClearAndUiFrameOptimizerLow", 1.5},
+         {"Level09 at the optimizer's Low / the clear + HUD at High", "BM_Level09FrameOptimizerLow",
+          "BM_Level09ClearAndUiFrame", 0.0},
+         {"Level09 at the optimizer's Low / the full Level09 frame", "BM_Level09FrameOptimizerLow",
+          "BM_Level09Frame", 0.0},
+         {"500 number blocks + UI frame / clear + UI frame", "BM_NumberBlocksFrame",
+          "BM_ClearAndUiFrame", 0.0},
+         {"500 blocks + UI at scale 0.75, MSAA 4 / clear + UI frame",
+          "BM_NumberBlocksFrameScaledMsaa4", "BM_ClearAndUiFrame", 0.0},
+         {"500 blocks + UI over the sea / clear + UI frame", "BM_NumberBlocksFrameWithSea",
+          "BM_ClearAndUiFrame", 0.0},
+         {"500 blocks + UI at the optimizer's Low / the full frame",
+          "BM_NumberBlocksFrameOptimizerLow", "BM_NumberBlocksFrame", 0.0},
+         {"500 blocks frame on GL / the same batched for the null backend", "BM_NumberBlocksFrame",
+          "BM_NumberBlocksFrameNullBackend", 0.0}});
+    PrintDrawCalls("Level09 + HUD:", g_level, false);
+    PrintDrawCalls("Level09's clear + HUD:", g_levelClear, false);
+    PrintDrawCalls("Level09 at the optimizer's Low:", g_levelLow, false);
+    PrintDrawCalls("Level09's clear + HUD at Low:", g_levelLowClear, false);
+    PrintDrawCalls("Level06 (the sea) + HUD:", g_sea, false);
+    PrintDrawCalls("Level06's clear + HUD:", g_seaClear, false);
     PrintDrawCalls("500 blocks (1000 glyphs), shadows on:", g_blocks);
     PrintDrawCalls("the same at scale 0.75, MSAA 4:", g_blocksMsaa);
     PrintDrawCalls("the same over the sea:", g_blocksSea);

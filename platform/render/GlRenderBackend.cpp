@@ -11,6 +11,8 @@
 
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/render/Culling.h"
+#include "platform/render/DrawOrder.h"
 #include "platform/render/GlMaterialPrograms.h"
 #include "platform/render/GlUtilities.h"
 #include "platform/render/ShaderLibrary.h"
@@ -39,21 +41,27 @@ uniform mat4 uLightViewProjection;
 uniform vec3 uFaceAxis;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
 out vec4 vLightPosition;
 out vec4 vAlbedo;
-out vec3 vEmission;
+flat out vec3 vEmission;
 out vec3 vWorld;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
-    vNormal = normalize(transpose(inverse(mat3(model))) * aNormal);
+    // The inverse transpose of the model's 3x3 up to its determinant: its cofactors, turned
+    // round when the model mirrors. A software rasteriser shades vertices on one thread, where a
+    // full inverse per vertex shows.
+    vec3 c0 = iModel0.xyz;
+    vec3 c1 = iModel1.xyz;
+    vec3 c2 = iModel2.xyz;
+    vec3 across = cross(c1, c2);
+    float handed = dot(c0, across) < 0.0 ? -1.0 : 1.0;
+    vNormal = normalize(mat3(across, cross(c2, c0), cross(c0, c1)) * aNormal) * handed;
     // Faces are the surfaces across the face axis in the mesh's own frame; the rest are sides.
     float facing = abs(dot(normalize(aNormal), normalize(uFaceAxis)));
-    vAlbedo = mix(iSide, iBase, smoothstep(0.55, 0.75, facing));
+    vAlbedo = mix(iSide, iBase, smoothstep(0.55, 0.75, facing)) * aColor;
     vEmission = iEmission.rgb;
     vUv = aUv;
-    vColor = aColor;
     vLightPosition = uLightViewProjection * world;
     vWorld = world.xyz;
     gl_Position = uViewProjection * world;
@@ -63,15 +71,15 @@ void main() {
 const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
 in vec4 vLightPosition;
 in vec4 vAlbedo;
-in vec3 vEmission;
+flat in vec3 vEmission;
 in vec3 vWorld;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform sampler2D uBaseMap;
+uniform int uBaseMapped;  // 0: no base map, which would only multiply by white
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
@@ -94,6 +102,8 @@ float Shadow() {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) {
         return 1.0;
     }
+    // Four compares of the linearly filtered map half a texel apart: a 3x3 tent, whose edges
+    // stay soft where one compare (2x2) shows the map's texels as steps.
     float lit = 0.0;
     for (int x = -1; x <= 1; x += 2) {
         for (int y = -1; y <= 1; y += 2) {
@@ -103,7 +113,10 @@ float Shadow() {
     return mix(1.0, lit * 0.25, uShadowStrength);
 }
 void main() {
-    vec4 albedo = vAlbedo * texture(uBaseMap, vUv) * vColor;
+    vec4 albedo = vAlbedo;
+    if (uBaseMapped != 0) {
+        albedo *= texture(uBaseMap, vUv);
+    }
     if (uUnlit != 0) {
         fragColor = vec4(Fogged(albedo.rgb + vEmission), albedo.a);
         return;
@@ -148,6 +161,17 @@ uniform sampler2D uSource;
 layout(location = 0) out vec4 fragColor;
 void main() {
     fragColor = texture(uSource, vUv);
+}
+)";
+
+// The sky's triangle lies on the far plane, so that drawn after the opaque scene with the depth
+// test on it shades only the pixels nothing covers.
+const char* kSkyVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
@@ -271,7 +295,7 @@ struct GlRenderBackend::Programs {
     GLuint emptyVao = 0;
     GLint viewProjection = -1, lightViewProjection = -1, faceAxis = -1, lightDirection = -1,
           lightColor = -1, ambient = -1, baseMap = -1, shadowMap = -1, shadowStrength = -1,
-          shadowTexel = -1, shadows = -1, unlit = -1;
+          shadowTexel = -1, shadows = -1, unlit = -1, baseMapped = -1;
     GLint shadowLightViewProjection = -1;
     GLint cameraPosition = -1, fogColor = -1, fog = -1;
     GLuint sky = 0;
@@ -303,7 +327,7 @@ bool GlRenderBackend::Initialize() {
     programs_->lit = GlLinkProgram(header, kLitVertex, kLitFragment, where, "lit");
     programs_->shadow = GlLinkProgram(header, kShadowVertex, kShadowFragment, where, "shadow");
     programs_->present = GlLinkProgram(header, kPresentVertex, kPresentFragment, where, "present");
-    programs_->sky = GlLinkProgram(header, kPresentVertex, kSkyFragment, where, "sky");
+    programs_->sky = GlLinkProgram(header, kSkyVertex, kSkyFragment, where, "sky");
     if (programs_->lit == 0 || programs_->shadow == 0 || programs_->present == 0 ||
         programs_->sky == 0) {
         return false;
@@ -328,6 +352,7 @@ bool GlRenderBackend::Initialize() {
     p.shadowMap = glGetUniformLocation(p.lit, "uShadowMap");
     p.shadowStrength = glGetUniformLocation(p.lit, "uShadowStrength");
     p.shadowTexel = glGetUniformLocation(p.lit, "uShadowTexel");
+    p.baseMapped = glGetUniformLocation(p.lit, "uBaseMapped");
     p.shadows = glGetUniformLocation(p.lit, "uShadows");
     p.unlit = glGetUniformLocation(p.lit, "uUnlit");
     p.shadowLightViewProjection = glGetUniformLocation(p.shadow, "uLightViewProjection");
@@ -736,8 +761,10 @@ void GlRenderBackend::EnsureShadowTarget() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-int GlRenderBackend::DrawBatchInstances(const DrawBatch& batch, bool shadowPass) {
-    if (!batch.mesh || batch.instances.empty()) {
+int GlRenderBackend::DrawBatchInstances(const DrawBatch& batch,
+                                        const std::vector<InstanceData>& instances,
+                                        bool shadowPass) {
+    if (!batch.mesh || instances.empty()) {
         return 0;
     }
     GpuMesh* g = Upload(batch.mesh);
@@ -762,12 +789,11 @@ int GlRenderBackend::DrawBatchInstances(const DrawBatch& batch, bool shadowPass)
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(batch.instances.size() * sizeof(InstanceData)),
-                 batch.instances.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)),
+                 instances.data(), GL_STREAM_DRAW);
     glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                             reinterpret_cast<const void*>(offset),
-                            static_cast<GLsizei>(batch.instances.size()));
+                            static_cast<GLsizei>(instances.size()));
     return 1;
 }
 
@@ -803,16 +829,23 @@ BackendStats GlRenderBackend::RenderView(const ViewData& view,
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        glDisable(GL_CULL_FACE);
+        // What the light sees first of a closed caster faces it, so the map is the same without
+        // the faces turned away, at half the triangles.
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
         glDisable(GL_BLEND);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(2.0f, 4.0f);
         glUseProgram(p.shadow);
         glUniformMatrix4fv(p.shadowLightViewProjection, 1, GL_FALSE,
                            glm::value_ptr(lightViewProjection));
+        // Casters outside the light's box would only be clipped away.
+        const ClipVolume lightVolume(lightViewProjection);
         for (const DrawBatch& batch : batches) {
-            if (batch.castShadows) {
-                stats.drawCalls += DrawBatchInstances(batch, true);
+            if (batch.castShadows && batch.mesh) {
+                KeepVisible(batch, lightVolume, visible_);
+                stats.drawCalls += DrawBatchInstances(batch, visible_, true);
             }
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -835,26 +868,6 @@ BackendStats GlRenderBackend::RenderView(const ViewData& view,
         glClear(GL_DEPTH_BUFFER_BIT);
     }
     const Matrix4x4 viewProjection = view.projection * view.view;
-    if (view.clearFlags == CameraClearFlags::SolidColor && view.environment.sky) {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        glUseProgram(p.sky);
-        const Matrix4x4 inverse = glm::inverse(viewProjection);
-        glUniformMatrix4fv(p.skyInverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
-        glUniform3f(p.skyCameraPosition, view.cameraPosition.x, view.cameraPosition.y,
-                    view.cameraPosition.z);
-        const Color& top = view.environment.skyTopColor;
-        const Color& horizon = view.environment.skyHorizonColor;
-        glUniform3f(p.skyTop, top.r, top.g, top.b);
-        glUniform3f(p.skyHorizon, horizon.r, horizon.g, horizon.b);
-        glBindVertexArray(p.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
-        glDepthMask(GL_TRUE);
-        ++stats.drawCalls;
-    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Front faces wind clockwise in the engine's left-handed frame.
@@ -888,35 +901,31 @@ BackendStats GlRenderBackend::RenderView(const ViewData& view,
     }
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
 
-    // Opaque batches first, then blended ones in their given order.
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool blended = pass == 1;
-        if (blended) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-        } else {
-            glDisable(GL_BLEND);
-            glDepthMask(GL_TRUE);
-        }
-        for (const DrawBatch& batch : batches) {
-            if (IsTransparent(batch) != blended) {
-                continue;
-            }
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, textures_->Get(batch.baseMap));
-            glUniform3f(p.faceAxis, batch.faceAxis.x, batch.faceAxis.y, batch.faceAxis.z);
-            if (batch.material && !ShaderLibrary::IsBuiltIn(batch.material->ShaderName())) {
-                if (materialPrograms_->Use(batch.material->ShaderName(), view, viewProjection,
-                                           batch)) {
-                    stats.drawCalls += DrawBatchInstances(batch, false);
-                }
-                glUseProgram(p.lit);
-                continue;
-            }
-            glUniform1i(p.unlit, batch.material && batch.material->ShaderName() == "Unlit" ? 1 : 0);
-            stats.drawCalls += DrawBatchInstances(batch, false);
-        }
+    // Opaque batches nearest first, then the sky into what they left, then blended ones in their
+    // given order.
+    std::vector<const DrawBatch*> opaque;
+    std::vector<const DrawBatch*> blended;
+    for (const DrawBatch& batch : batches) {
+        (IsTransparent(batch) ? blended : opaque).push_back(&batch);
+    }
+    SortNearestFirst(opaque, view);
+    const ClipVolume volume(viewProjection);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (const DrawBatch* batch : opaque) {
+        stats.drawCalls += DrawLit(*batch, view, viewProjection, volume);
+    }
+    if (view.clearFlags == CameraClearFlags::SolidColor && view.environment.sky) {
+        DrawSky(view, viewProjection);
+        ++stats.drawCalls;
+        glUseProgram(p.lit);
+        glEnable(GL_CULL_FACE);
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const DrawBatch* batch : blended) {
+        stats.drawCalls += DrawLit(*batch, view, viewProjection, volume);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -925,6 +934,52 @@ BackendStats GlRenderBackend::RenderView(const ViewData& view,
     static bool reported = false;
     GlReportError("GlRenderBackend.RenderView", &reported);
     return stats;
+}
+
+int GlRenderBackend::DrawLit(const DrawBatch& batch, const ViewData& view,
+                             const Matrix4x4& viewProjection, const ClipVolume& volume) {
+    const Programs& p = *programs_;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_->Get(batch.baseMap));
+    if (batch.material && !ShaderLibrary::IsBuiltIn(batch.material->ShaderName())) {
+        int drawn = 0;
+        // Its vertex shader may move vertices beyond the mesh's bounds: nothing is left out.
+        if (materialPrograms_->Use(batch.material->ShaderName(), view, viewProjection, batch)) {
+            drawn = DrawBatchInstances(batch, batch.instances, false);
+        }
+        glUseProgram(p.lit);
+        return drawn;
+    }
+    glUniform3f(p.faceAxis, batch.faceAxis.x, batch.faceAxis.y, batch.faceAxis.z);
+    glUniform1i(p.baseMapped, batch.baseMap ? 1 : 0);
+    glUniform1i(p.unlit, batch.material && batch.material->ShaderName() == "Unlit" ? 1 : 0);
+    if (!batch.mesh) {
+        return 0;
+    }
+    KeepVisible(batch, volume, visible_);
+    return DrawBatchInstances(batch, visible_, false);
+}
+
+void GlRenderBackend::DrawSky(const ViewData& view, const Matrix4x4& viewProjection) {
+    const Programs& p = *programs_;
+    // On the far plane, behind the opaque scene: only the pixels it left uncovered pass.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(p.sky);
+    const Matrix4x4 inverse = glm::inverse(viewProjection);
+    glUniformMatrix4fv(p.skyInverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3f(p.skyCameraPosition, view.cameraPosition.x, view.cameraPosition.y,
+                view.cameraPosition.z);
+    const Color& top = view.environment.skyTopColor;
+    const Color& horizon = view.environment.skyHorizonColor;
+    glUniform3f(p.skyTop, top.r, top.g, top.b);
+    glUniform3f(p.skyHorizon, horizon.r, horizon.g, horizon.b);
+    glBindVertexArray(p.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
 }
 
 void GlRenderBackend::EndFrame() {

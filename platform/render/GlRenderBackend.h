@@ -8,6 +8,7 @@
 
 namespace platform {
 
+class ClipVolume;
 class GlMaterialPrograms;
 class GlTextureCache;
 
@@ -61,7 +62,14 @@ class GlRenderBackend final : public RenderBackend {
     GpuTarget* TargetFor(const RenderTexture& texture);
     void Resolve(GpuTarget& target);
     void BindTarget(const RenderTexture* texture);
-    int DrawBatchInstances(const DrawBatch& batch, bool shadowPass);
+    // The batch's mesh drawn once for each of `instances`; 0 when nothing was drawn, else 1.
+    int DrawBatchInstances(const DrawBatch& batch, const std::vector<InstanceData>& instances,
+                           bool shadowPass);
+    // One batch of the main pass with its program (the lit one, or the material's own); the lit
+    // program is current before and after.
+    int DrawLit(const DrawBatch& batch, const ViewData& view, const Matrix4x4& viewProjection,
+                const ClipVolume& volume);
+    void DrawSky(const ViewData& view, const Matrix4x4& viewProjection);
 
     bool tried_ = false;
     bool ready_ = false;
@@ -71,6 +79,7 @@ class GlRenderBackend final : public RenderBackend {
     std::unique_ptr<Programs> programs_;
     std::unordered_map<std::uint64_t, std::unique_ptr<GpuMesh>> meshes_;
     std::unique_ptr<GlTextureCache> textures_;
+    std::vector<InstanceData> visible_;  // the instances of the batch being drawn that may show
     unsigned instanceBuffer_ = 0;
     unsigned shadowFbo_ = 0;
     unsigned shadowTexture_ = 0;

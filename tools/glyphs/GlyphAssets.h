@@ -16,7 +16,7 @@ struct GlyphSetOptions {
     double outlineWidth = 0.035;  // how far the outline shell reaches past the glyph
     double outlineInset = 0.04;   // how far the glyph stands out in front of its shell
     double outlineShade = 0.3;    // the shell's vertex colour: a darker copy of the glyph colours
-    double tolerance = 0.0015;    // curve flattening, in digit heights
+    double tolerance = 0.003;     // curve flattening, in digit heights
     unsigned fractureSeed = 7;
 };
 

@@ -1,5 +1,6 @@
 // Makes the 3D glyph assets from a font:
 //   glyph_tool [--font FILE] [--out ASSET_ROOT] [--height H] [--depth D] [--outline W]
+//              [--tolerance T]
 // By default it reads the game's font from ASSET_ROOT/Fonts and writes into ASSET_ROOT (./assets).
 #include <cstdio>
 #include <cstdlib>
@@ -24,10 +25,12 @@ int main(int argc, char** argv) {
             options.depth = std::atof(argv[++i]);
         } else if (arg == "--outline" && hasValue) {
             options.outlineWidth = std::atof(argv[++i]);
+        } else if (arg == "--tolerance" && hasValue) {
+            options.tolerance = std::atof(argv[++i]);
         } else {
             std::fprintf(stderr,
                          "usage: glyph_tool [--font FILE] [--out ASSET_ROOT] [--height H] "
-                         "[--depth D] [--outline W]\n");
+                         "[--depth D] [--outline W] [--tolerance T]\n");
             return 2;
         }
     }
