@@ -103,8 +103,7 @@ BackendStats NullRenderBackend::RenderView(const ViewData& view,
     return stats;
 }
 
-RenderSystem::RenderSystem(Scene& scene)
-    : scene_(scene), backend_(std::make_unique<NullRenderBackend>()) {}
+RenderSystem::RenderSystem(Scene& /*scene*/) : backend_(std::make_unique<NullRenderBackend>()) {}
 
 RenderSystem::~RenderSystem() = default;
 

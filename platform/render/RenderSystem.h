@@ -82,7 +82,6 @@ class RenderSystem final : public SceneSystem {
     void Remove(Light* light);
 
   private:
-    Scene& scene_;
     std::unique_ptr<RenderBackend> backend_;
     // In the order they were enabled; each holds its place, so that tens of thousands of them
     // come and go in constant time each.
