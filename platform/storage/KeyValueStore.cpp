@@ -89,6 +89,11 @@ Connection Connect(const std::string& path) {
     std::string table;
     rc = QueryText(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'entries'",
                    &table);
+    if ((rc & 0xff) == SQLITE_ERROR) {
+        // A header this SQLite cannot read ("unsupported file format") fails with a plain error,
+        // not a corruption code; the file is no more use to the store than a damaged one.
+        return Fail(db, SQLITE_CORRUPT, sqlite3_errmsg(db));
+    }
     if (rc != SQLITE_OK) {
         return Fail(db, rc, sqlite3_errmsg(db));
     }

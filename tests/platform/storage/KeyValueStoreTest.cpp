@@ -200,6 +200,10 @@ TEST(KeyValueStore, UnreadableFileIsKeptAsideAndAFreshStoreOpens) {
         sqlite3_close(db);
         foreignTable = ReadFile(path);
     }
+    // A sound database whose header names a schema format newer than SQLite reads (5): it
+    // fails with a plain error, "unsupported file format", not a corruption code.
+    std::string unknownFormat = foreignTable;
+    unknownFormat[47] = 5;
     std::string garbage(4096, '\0');
     for (size_t i = 0; i < garbage.size(); ++i) {
         garbage[i] = static_cast<char>((i * 7919 + 13) & 0xff);
@@ -212,6 +216,7 @@ TEST(KeyValueStore, UnreadableFileIsKeptAsideAndAFreshStoreOpens) {
         {"header then garbage", std::string("SQLite format 3", 16) + garbage},
         {"damaged pages", damagedPages},
         {"another program's table", foreignTable},
+        {"an unknown schema format", unknownFormat},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
