@@ -7,7 +7,8 @@
 # (build-fuzz/fuzz/corpus/<target>), with a dictionary of the field and type names in assets/.
 # An input that crashes, hangs or breaks a target's check lands in fuzz/found/<target>/; the
 # script names it and exits non-zero. Once the fault is mended, move the input to
-# fuzz/regressions/<target>/, where the normal test run replays it.
+# fuzz/regressions/<target>/, where the normal test run replays it. FUZZ_SEED fixes libFuzzer's
+# seed (a fresh one each run by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -19,6 +20,8 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all[@]}")
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${FUZZ_JOBS:-$(nproc)}
+seed=()
+[ -n "${FUZZ_SEED:-}" ] && seed=(-seed="$FUZZ_SEED")
 
 launcher=()
 if command -v ccache >/dev/null; then
@@ -67,7 +70,7 @@ for target in "${targets[@]}"; do
   [ -d "fuzz/regressions/$target" ] && inputs+=("fuzz/regressions/$target")
   echo "fuzz: $target for ${seconds}s"
   if ! "$build/bin/fuzz_$target" -max_total_time="$seconds" -max_len="$(max_len "$target")" \
-    -timeout=10 -rss_limit_mb=2048 -dict="$dict" -artifact_prefix="$artifacts/" \
+    -timeout=10 -rss_limit_mb=2048 -dict="$dict" -artifact_prefix="$artifacts/" "${seed[@]}" \
     -print_final_stats=1 "${inputs[@]}" 2>"$build/fuzz/$target.log"; then
     found+=("$target")
     tail -n 40 "$build/fuzz/$target.log" >&2

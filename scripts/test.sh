@@ -26,4 +26,6 @@ BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/build.sh -DSINKHOLE_WERROR=ON
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest --output-on-failure -j "$jobs" -R Screenshot)
 
 # Every fuzz target for ten seconds (about a minute in all); scripts/fuzz.sh runs them longer.
-bash scripts/fuzz.sh 10
+# A fixed seed makes this short pass take the same course on every run, so a test run fails
+# on a change, not on the luck of the draw; new finds are for the long runs.
+FUZZ_SEED=1 bash scripts/fuzz.sh 10
