@@ -114,14 +114,7 @@ Frames MeasureFrames(bench::HeadlessGame& game, int frames) {
 bench::TickTotals Sum(const Frames& frames) {
     bench::TickTotals sum;
     for (const bench::TickTotals& f : frames) {
-        sum.frames += f.frames;
-        sum.fixedSteps += f.fixedSteps;
-        sum.frameSeconds += f.frameSeconds;
-        sum.tickSeconds += f.tickSeconds;
-        sum.physicsSeconds += f.physicsSeconds;
-        sum.bulletSeconds += f.bulletSeconds;
-        sum.awakeBodies += f.awakeBodies;
-        sum.blocksLeft = f.blocksLeft;
+        sum += f;
     }
     return sum;
 }

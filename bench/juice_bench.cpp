@@ -166,18 +166,6 @@ double IdleNanosPerFrame(bool withJuice) {
     return elapsed.count() / kFrames;
 }
 
-// Adds a chunk's totals to a run's.
-void Accumulate(bench::TickTotals& into, const bench::TickTotals& chunk) {
-    into.frames += chunk.frames;
-    into.fixedSteps += chunk.fixedSteps;
-    into.frameSeconds += chunk.frameSeconds;
-    into.tickSeconds += chunk.tickSeconds;
-    into.physicsSeconds += chunk.physicsSeconds;
-    into.bulletSeconds += chunk.bulletSeconds;
-    into.awakeBodies += chunk.awakeBodies;
-    into.blocksLeft = chunk.blocksLeft;
-}
-
 // Level01 as the bot clears it, from its first frame to the cleared picture: with the main
 // scene's juice bound to its level-ups and the kill, or with the Juice object taken out after
 // loading (its calls then find no target and are passed over).
@@ -202,7 +190,7 @@ bench::TickTotals PlayBoundJuice(const fs::path& assets, bool withJuice) {
     constexpr int kChunk = 1;
     constexpr int kLimit = 120 * 50;
     while (totals.frames < kLimit && !cleared()) {
-        Accumulate(totals, game.Measure(kChunk));
+        totals += game.Measure(kChunk);
     }
     if (!cleared()) {
         std::fprintf(stderr, "juice_bench: the bot did not clear Level01\n");

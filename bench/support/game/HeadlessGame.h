@@ -38,6 +38,19 @@ struct TickTotals {
     double awakeBodies = 0.0;     // awake dynamic bodies after each frame
     int blocksLeft = 0;           // blocks under the level's obstacle root after the last frame
 
+    // A later window's totals added to these (its blocks left are the latest).
+    TickTotals& operator+=(const TickTotals& later) {
+        frames += later.frames;
+        fixedSteps += later.fixedSteps;
+        frameSeconds += later.frameSeconds;
+        tickSeconds += later.tickSeconds;
+        physicsSeconds += later.physicsSeconds;
+        bulletSeconds += later.bulletSeconds;
+        awakeBodies += later.awakeBodies;
+        blocksLeft = later.blocksLeft;
+        return *this;
+    }
+
     // Means per fixed step, in microseconds; awake bodies per frame.
     double FrameMicros() const { return PerStep(frameSeconds); }
     double TickMicros() const { return PerStep(tickSeconds); }
