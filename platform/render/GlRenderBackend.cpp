@@ -144,34 +144,25 @@ const char* kShadowFragment = R"(
 void main() {}
 )";
 
-// One triangle over the whole window, sampling the scene target with linear filtering. Drawn
-// rather than blitted so it also works when the window's own buffer is multisampled.
-const char* kPresentVertex = R"(
+// One triangle over the whole window at the clip depth TRIANGLE_DEPTH, with its corners' uv.
+// The present pass draws it at 0, the sky on the far plane.
+const char* kFullWindowVertex = R"(
 out vec2 vUv;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vUv = corner;
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(corner * 2.0 - 1.0, TRIANGLE_DEPTH, 1.0);
 }
 )";
 
+// The scene target sampled with linear filtering over the window. Drawn rather than blitted so
+// it also works when the window's own buffer is multisampled.
 const char* kPresentFragment = R"(
 in vec2 vUv;
 uniform sampler2D uSource;
 layout(location = 0) out vec4 fragColor;
 void main() {
     fragColor = texture(uSource, vUv);
-}
-)";
-
-// The sky's triangle lies on the far plane, so that drawn after the opaque scene with the depth
-// test on it shades only the pixels nothing covers.
-const char* kSkyVertex = R"(
-out vec2 vUv;
-void main() {
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = corner;
-    gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
@@ -326,8 +317,12 @@ bool GlRenderBackend::Initialize() {
     const char* where = "GlRenderBackend.Initialize";
     programs_->lit = GlLinkProgram(header, kLitVertex, kLitFragment, where, "lit");
     programs_->shadow = GlLinkProgram(header, kShadowVertex, kShadowFragment, where, "shadow");
-    programs_->present = GlLinkProgram(header, kPresentVertex, kPresentFragment, where, "present");
-    programs_->sky = GlLinkProgram(header, kSkyVertex, kSkyFragment, where, "sky");
+    programs_->present = GlLinkProgram(header + "#define TRIANGLE_DEPTH 0.0\n", kFullWindowVertex,
+                                       kPresentFragment, where, "present");
+    // The sky's triangle lies on the far plane, so that drawn after the opaque scene with the
+    // depth test on it shades only the pixels nothing covers.
+    programs_->sky = GlLinkProgram(header + "#define TRIANGLE_DEPTH 1.0\n", kFullWindowVertex,
+                                   kSkyFragment, where, "sky");
     if (programs_->lit == 0 || programs_->shadow == 0 || programs_->present == 0 ||
         programs_->sky == 0) {
         return false;
